@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -48,15 +47,6 @@ const char* const SERVICE = "GPIO";
 // The channel of the node watch, which only hears the network notices.
 constexpr uint32_t WATCH_CHANNEL = 9;
 
-std::mutex printLock;
-
-void Print(const std::string& line)
-{
-    std::lock_guard<std::mutex> guard(printLock);
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 // The client: what it waits for comes to its handler; the input's thread waits on it.
 class Client : public RunnableObject
 {
@@ -80,7 +70,7 @@ public:
         {
             for (const ServiceInfoSig::Entry& entry : info->services)
                 if (entry.serviceName == SERVICE && !entry.modules.empty())
-                    Print("offered " + entry.modules);
+                    StandInNode::Print("offered " + entry.modules);
         }
         changed.notify_all();
         signal->free();
@@ -121,8 +111,8 @@ public:
     {
         if (auto* notice = signalCast<VeltoGenericNetSig>(signal);
             notice != nullptr && notice->GetKind() == VeltoGenericNetSig::KIND_NEW_NODE)
-            Print("node " + std::to_string(notice->GetNodeNumber()) + " " + notice->GetTypeText() + ":" +
-                  notice->GetSerialText());
+            StandInNode::Print("node " + std::to_string(notice->GetNodeNumber()) + " " + notice->GetTypeText() + ":" +
+                               notice->GetSerialText());
         signal->free();
     }
 };
@@ -148,8 +138,8 @@ void Ping(Client& client, int32_t broker, int32_t clientPid, uint32_t count)
     const auto percentile = [&](double fraction) {
         return times.empty() ? 0.0 : times[std::min(times.size() - 1, static_cast<size_t>(fraction * times.size()))];
     };
-    Print("ping " + std::to_string(times.size()) + " " + std::to_string(percentile(0.5)) + " " +
-          std::to_string(percentile(0.99)));
+    StandInNode::Print("ping " + std::to_string(times.size()) + " " + std::to_string(percentile(0.5)) + " " +
+                       std::to_string(percentile(0.99)));
 }
 }  // namespace
 
@@ -185,7 +175,7 @@ int main(int argc, char** argv)
         OSUtil::SendAs(user, broker.GetPid(), rolePid);
     }
     node.SendStart();
-    Print("started");
+    StandInNode::Print("started");
 
     uint32_t connectAnswers = 0;
     std::string line;
@@ -206,7 +196,7 @@ int main(int argc, char** argv)
             }
             OSUtil::SendAs(new ConnectSig(SERVICE, module), broker.GetPid(), rolePid);
             (void)client.WaitFor([&] { return client.answered; });
-            Print("rsid " + std::to_string(client.Rsid()) + " for " + std::to_string(++connectAnswers));
+            StandInNode::Print("rsid " + std::to_string(client.Rsid()) + " for " + std::to_string(++connectAnswers));
         }
         else if (command == "wrapper")
         {
@@ -217,7 +207,7 @@ int main(int argc, char** argv)
             }
             OSUtil::SendAs(Wrapper(client.Rsid()), broker.GetPid(), rolePid);
             if (client.WaitFor([&] { return client.wrappers > seen; }))
-                Print("wrapper back");
+                StandInNode::Print("wrapper back");
         }
         else if (command == "signal")
         {
@@ -233,7 +223,7 @@ int main(int argc, char** argv)
             if (client.WaitFor([&] { return client.signals > seen; }))
             {
                 std::lock_guard<std::mutex> guard(client.lock);
-                Print("signal back " + std::to_string(client.lastData));
+                StandInNode::Print("signal back " + std::to_string(client.lastData));
             }
         }
         else if (command == "ping")
@@ -245,7 +235,7 @@ int main(int argc, char** argv)
         else if (command == "disconnect")
         {
             OSUtil::SendAs(new DisconnectSig(client.Rsid()), broker.GetPid(), rolePid);
-            Print("disconnected");
+            StandInNode::Print("disconnected");
         }
     }
     broker.Stop();

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // What a bus stand-in program starts with: the command line, whose root folder holds its files and
@@ -51,6 +52,15 @@ public:
         network->Start();
         node = std::make_unique<VeltoNode>();
         node->Start(false);
+    }
+
+    // Writes a line on the standard output at once; from any thread, one line at a time.
+    static void Print(const std::string& line)
+    {
+        static std::mutex printLock;
+        std::lock_guard<std::mutex> guard(printLock);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
     }
 
     VeltoNetwork& Network() { return *network; }

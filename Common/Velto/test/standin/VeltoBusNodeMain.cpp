@@ -51,15 +51,6 @@ namespace
 uint32_t channel = 9;
 bool remote = false;
 
-std::mutex printLock;
-
-void Print(const std::string& line)
-{
-    std::lock_guard<std::mutex> guard(printLock);
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 uint8_t PatternByte(uint32_t index, uint32_t length)
 {
     return static_cast<uint8_t>(index * 7 + length);
@@ -148,12 +139,19 @@ public:
             const uint32_t node = notice->GetNodeNumber();
             switch (notice->GetKind())
             {
-            case VeltoGenericNetSig::KIND_CONNECTED: Print("connected " + std::to_string(node)); break;
-            case VeltoGenericNetSig::KIND_DISCONNECTED: Print("disconnected"); break;
-            case VeltoGenericNetSig::KIND_NEW_NODE:
-                Print("node " + std::to_string(node) + " " + notice->GetTypeText() + ":" + notice->GetSerialText());
+            case VeltoGenericNetSig::KIND_CONNECTED:
+                StandInNode::Print("connected " + std::to_string(node));
                 break;
-            case VeltoGenericNetSig::KIND_NODE_GONE: Print("gone " + std::to_string(node)); break;
+            case VeltoGenericNetSig::KIND_DISCONNECTED:
+                StandInNode::Print("disconnected");
+                break;
+            case VeltoGenericNetSig::KIND_NEW_NODE:
+                StandInNode::Print("node " + std::to_string(node) + " " + notice->GetTypeText() + ":" +
+                                   notice->GetSerialText());
+                break;
+            case VeltoGenericNetSig::KIND_NODE_GONE:
+                StandInNode::Print("gone " + std::to_string(node));
+                break;
             default: break;
             }
         }
@@ -187,14 +185,15 @@ public:
                 for (uint32_t i = 0; i < length; ++i)
                     text += HexByte(bytes[i]);
                 delete[] bytes;
-                Print("bytes " + std::to_string(data->node) + " " + text);
+                StandInNode::Print("bytes " + std::to_string(data->node) + " " + text);
                 return;
             }
             bool whole = true;
             for (uint32_t i = 0; i < length; ++i)
                 whole = whole && bytes[i] == PatternByte(i, length);
             delete[] bytes;
-            Print("received " + std::to_string(length) + " from " + std::to_string(data->node) + (whole ? " OK" : " BAD"));
+            StandInNode::Print("received " + std::to_string(length) + " from " + std::to_string(data->node) +
+                               (whole ? " OK" : " BAD"));
         }
     }
 
@@ -234,14 +233,14 @@ int main(int argc, char** argv)
     if (remote)
         node.DeclareDeviceAttribute(0x10);
     node.SendStart();
-    Print("started");
+    StandInNode::Print("started");
     if (options.HasWord("/LAN"))
     {
         const VeltoLanCtrl* lan = network.GetBusInterface()->GetLanController();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (lan != nullptr && lan->GetListenPort() == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Print("lan " + std::to_string(lan != nullptr ? lan->GetListenPort() : 0));
+        StandInNode::Print("lan " + std::to_string(lan != nullptr ? lan->GetListenPort() : 0));
     }
 
     std::string line;
@@ -261,7 +260,7 @@ int main(int argc, char** argv)
         else if (command == "bytes" && (words >> destination >> hex) && hex.size() / 2 <= 0xFFFF)
             OSUtil::Send(HexData(destination, hex, clientPid), node.GetPid());
         else if (command == "ping" && (words >> destination >> count >> length) && length <= 0xFFFF)
-            Print("ping " + client.Ping(destination, count, length, clientPid));
+            StandInNode::Print("ping " + client.Ping(destination, count, length, clientPid));
     }
     (void)OSUtil::KillProcess(clientPid);  // another process, no time limit: never false
     return 0;

@@ -10,9 +10,7 @@
 //   "quit"          ends it: its node leaves the bus.
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
-#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -34,15 +32,6 @@ const char* const SERVICE = "RemoteTemp";
 constexpr int32_t REQUEST = 0;
 constexpr int32_t ANSWER = 1;
 
-std::mutex printLock;
-
-void Print(const std::string& line)
-{
-    std::lock_guard<std::mutex> guard(printLock);
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 // The provider: its handler runs on its own process's thread; the temperature is set from the input's.
 class RemoteTempProvider : public RunnableObject
 {
@@ -51,7 +40,7 @@ public:
     {
         if (auto* request = signalCast<RequestConnectSig>(signal))
         {
-            Print("connected " + std::to_string(request->rsid));
+            StandInNode::Print("connected " + std::to_string(request->rsid));
             OSUtil::Reply(signal);
         }
         else if (auto* message = signalCast<RemoteTemperatureSig>(signal);
@@ -61,11 +50,11 @@ public:
             message->state = ANSWER;
             message->temperature = temperature.load();
             OSUtil::Send(message, broker);
-            Print("request " + std::to_string(++requests));
+            StandInNode::Print("request " + std::to_string(++requests));
         }
         else if (auto* left = signalCast<DisconnectSig>(signal))
         {
-            Print("disconnected " + std::to_string(left->rsid));
+            StandInNode::Print("disconnected " + std::to_string(left->rsid));
             signal->free();
         }
         else
@@ -98,7 +87,7 @@ int main(int argc, char** argv)
     OSUtil::StartProcess(providerPid);
     OSUtil::SendAs(new RegServiceSig(SERVICE), broker.GetPid(), providerPid);
     node.SendStart();
-    Print("started");
+    StandInNode::Print("started");
 
     std::string line;
     while (std::getline(std::cin, line))
@@ -112,7 +101,7 @@ int main(int argc, char** argv)
         if (command == "answer" && words >> value)
         {
             provider.temperature = value;
-            Print("answer " + std::to_string(value));
+            StandInNode::Print("answer " + std::to_string(value));
         }
     }
     broker.Stop();
