@@ -287,9 +287,8 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
         program.Type(line);
     ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFCAutomationDevice stream"));
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
-    // The robot's start-up leaves the valve at no known place: the collection is told so once.
-    EXPECT_TRUE(program.WaitForErrorText(" GFC: HW IN INVALID STATE POSITION\n send update to GFC"))
-        << program.ErrorOutput();
+    // The robot's start-up ends with its basic home at the bed's home: the collection is told so once.
+    EXPECT_TRUE(program.WaitForErrorText(" GFC: at home\n send update to GFC")) << program.ErrorOutput();
     const uint16_t sampler = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, sampler);
     const std::string idle = "RA 00000 ACT:~MOCA \"Idle\"";
@@ -316,6 +315,7 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
     // With a stop time in both cores the runs end by themselves, and a second start runs as the first.
     for (const uint16_t core : {unit, sampler})
         EXPECT_EQ("RA 00000 STPT 0.02", controller.Ask(core, "STPT 0.02"));
+    const size_t runs = program.ErrorOutput().size();
     for (int start = 0; start < 2; ++start)
     {
         SCOPED_TRACE(start);
@@ -336,8 +336,10 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
                                                       "TRURC_SetPos_Alias=\\(T=-1,R=1,U=1,R=1,C=1\\)")))
         << actions;
     EXPECT_NE(std::string::npos, actions.find("PFCAAJOB_LOCKTRAY, RA 0, ")) << actions;
-    // The valve reached the bed's home, which the collection is told.
-    EXPECT_TRUE(program.WaitForErrorText(" GFC: at home\n send update to GFC")) << program.ErrorOutput();
+    // The valve reached the bed's home, where the collection already knows the robot to stand.
+    EXPECT_TRUE(program.WaitForErrorTextAfter(" GFC: at home\n", runs)) << program.ErrorOutput().substr(runs);
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("send update to GFC", runs))
+        << program.ErrorOutput().substr(runs);
     const std::string state = ShellText(program, "call DevFCA_State()");
     EXPECT_NE(std::string::npos, state.find("PelkoFCAutomationDevice: State:\n Is allocated=0\n"
                                             " FC alias pos.    TRURC=(T=-1,R=1,U=1,R=1,C=1)\n"

@@ -191,19 +191,23 @@ TEST(PelkoHostTransportTest, TheInitCommandReferencesTheAxesWhileMotionCommandsA
         << program.ErrorOutput().substr(state);
 
     // The init job is two top-level jobs, the virtual Z initialisation and the transport's; their
-    // sub-jobs are in the fine log, with the correction column in their destination groups.
+    // sub-jobs are in the fine log, with the correction column in their destination groups. The basic
+    // home takes the needle to the bed's home vessel, the virtual positions' location 1 at (140, 15) mm,
+    // under the bed's home cookie.
     const std::string jobs = WaitForKeptLines(root, "TRANSPJOBS", "\nJOB_INITIALIZE_FULL,UM='Init',");
     EXPECT_TRUE(std::regex_search(jobs, std::regex("\nJOB_ZAXIS_INIT_VIRTUAL,UM='',UP1=0,UJTID=[0-9]+,\\[,,,,\\],"
                                                    "YRA:[-0-9.]+,TA:[-0-9.]+,RA 0\n"
                                                    "JOB_INITIALIZE_FULL,UM='Init',UP1=0,UJTID=[0-9]+,\\[,,,,\\],"
-                                                   "YRA:91,TA:270,RA 0\n")))
+                                                   "YRA:18.818,TA:333.823,RA 0\n")))
         << jobs;
     const std::string fine = WaitForKeptLines(root, "TRANSPJOBSFINE", "\nJOB_INITIALIZE_FULL,UM='Init',");
     EXPECT_TRUE(std::regex_search(fine, std::regex("\nJOB_INIT_REFERENCE,UM='',UP1=0,UJTID=[0-9]+,\\[,,,,,\\],"
                                                    "YRA:5,TA:-7.08003,RA 0\n")))
         << fine;
-    EXPECT_TRUE(std::regex_search(fine, std::regex("\nJOB_MOVE_YT_WITH_PATH,UM='',UP1=0,UJTID=[0-9]+,"
-                                                   "\\[D:Needle-T,X:0,Y:0,YR:0,T:0,CT:0\\],YRA:91,TA:270,RA 0\n")))
+    EXPECT_TRUE(std::regex_search(fine, std::regex("\nJOB_MOVE_YT_WITH_PATH,TRURC=\\(T=-1,R=1,U=1,R=1,C=1\\),"
+                                                   "UM='Home Pos Default',UP1=0,UJTID=[0-9]+,"
+                                                   "\\[D:Needle-T,X:140,Y:15,YR:18.8186,T:333.823,CT:0\\],"
+                                                   "YRA:18.818,TA:333.823,RA 0\n")))
         << fine;
     host.Stop();
 }

@@ -180,8 +180,15 @@ public:
 
     // The job log "TRANSPACT" is made (phase 2) and goes (de-initialisation phase 5); the device's own
     // process registers as a client (phase 3); the wait list is emptied at de-initialisation phase 6.
+    // At phase 6 the needle at the bed's home vessel becomes the transport's home destination, when the
+    // bed configuration knows that vessel.
     void initPhase2(InitSignal* signal) override;
     void initPhase3(InitSignal* signal) override;
+    void initPhase6(InitSignal* signal) override;
+    // The needle at the vessel of the location becomes the transport's home destination ("Home Pos
+    // Default"), with no calibration parameters; a location the bed configuration cannot answer changes
+    // nothing.
+    void adoptHomeDestination(const ODF_LocationAddress& home);
     void deinitPhase5(DeInitSignal* signal) override;
     void deinitPhase6(DeInitSignal* signal) override;
     void handleEvent(EventSignal* signal) override;

@@ -8,11 +8,15 @@
 #include "ConcurrTrnspAct_MoveToolNeedle.h"
 #include "ConcurrTrnspAllocationGranted.h"
 #include "ConcurrTrnspAsyncNotification.h"
+#include "DeviceBedConfigMgr.h"
 #include "DeviceConcurrentTransportTrace.h"
 #include "DeviceTransport.h"
 #include "DeviceTransportAsyncNotification.h"
 #include "DiagBuffer.h"
 #include "OSUtilProcessInfo.h"
+#include "PhysPosXYZ.h"
+#include "RCP.h"
+#include "RobotCoordTrans_FixedTool.h"
 #include "RobotCoordinateTranslation_Base.h"
 #include "SolenoidValveActionNotAborting.h"
 #include "SolenoidValveDeviceNotAborting.h"
@@ -340,6 +344,21 @@ void DeviceConcurrentTransport::initPhase3(InitSignal* signal)
 {
     OpSeqDeviceGeneric::initPhase3(signal);
     executeActionToSelf(new ConcurrTrnspAct_ClientConfig(getHostPid(), OWN_CLIENT_ID, 0));
+}
+
+void DeviceConcurrentTransport::initPhase6(InitSignal* signal)
+{
+    OpSeqDeviceGeneric::initPhase6(signal);
+    adoptHomeDestination(DeviceBedConfigMgr::getInstance()->copyHomeTRURC());
+}
+
+void DeviceConcurrentTransport::adoptHomeDestination(const ODF_LocationAddress& home)
+{
+    VesselStateInfo homeVessel;
+    if (DeviceBedConfigMgr::getInstance()->directQueryVesselState(home, homeVessel) != 0)
+        return;
+    DeviceTransport::instance().setHomeDestination(
+        RobotCoordTrans_Needle(PhysPosXYZ(homeVessel.content.position), RCP()), CTALP(home, "Home Pos Default", 0));
 }
 
 void DeviceConcurrentTransport::deinitPhase5(DeInitSignal* signal)

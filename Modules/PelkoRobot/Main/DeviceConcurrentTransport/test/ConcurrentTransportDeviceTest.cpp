@@ -1,16 +1,69 @@
 #include "ConcurrentTransportHost.h"
 
 #include "ConcurrTrnspAct_ClientConfig.h"
+#include "DefaultRackDefinitions.h"
+#include "DeviceBedConfigMgr.h"
+#include "DeviceTransport.h"
+#include "ODF_Signal_DBVolumeRegistration.h"
+#include "ObjectDefinitionFactory.h"
+#include "RobotCoordTrans_FixedTool.h"
+#include "VesselStateInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
 using ConcurrentTransportDeviceTest = ConcurrentTransportTest;
+
+// The program's start as far as the bed's home, in a fresh program (the bed's built-in racks stay
+// configured once they are): the default objects reach the block's object definitions, the bed
+// configures its built-in racks from them as at its third phase, and the sixth phase hands the needle at
+// the home vessel to the transport. Exits 0 when the home destination is the needle at the virtual
+// positions' location 1, (140, 15) mm, without calibration, that is joints (18818.6 um, 333.823 deg), under
+// the home's cookie "Home Pos Default".
+void HomeDestinationOfTheDefaultBed()
+{
+    ConcurrentTransportHost& host = ConcurrentTransportHost::instance();
+    int32_t answered = -1;
+    ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport&) {
+        // The program's two volumes, which the object device registers at its first phase.
+        for (const ODF_DBVolumeDescriptor& volume :
+             {ODF_DBVolumeDescriptor{"default", 1000, true, false, true}, ODF_DBVolumeDescriptor{"user", 500, true, true, false}})
+            ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_DBVolumeRegistration(volume));
+        buildDefaultRackDefinitions();
+        DeviceBedConfigMgr& bed = *DeviceBedConfigMgr::getInstance();
+        static_cast<OpSeqDeviceGeneric&>(bed).initPhase3(nullptr);
+        VesselStateInfo home;
+        answered = bed.directQueryVesselState(bed.copyHomeTRURC(), home);
+    });
+    host.block.runPhase(6);
+    bool ok = false;
+    ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport&) {
+        const DeviceTransport& transport = DeviceTransport::instance();
+        const RobotCoordinateTranslation_Base& home = *transport.basicHomeDestination;
+        const std::string cookie = transport.basicHomeCookie.toString();
+        std::fprintf(stderr, "query %d\n%s\n%s\n", answered, home.toStringWithParams("").c_str(), cookie.c_str());
+        ok = answered == 0 && home.tool().Name == "Needle-T" && home.rcp().Theta_corr == 0.0 &&
+             home.rcp().Radius_corr == 0.0 && std::abs(home.xyz().x - 140000.0) < 1e-6 &&
+             std::abs(home.xyz().y - 15000.0) < 1e-6 && std::abs(home.ytz().y - 18818.6) < 0.01 &&
+             std::abs(home.ytz().theta - 333.823) < 0.001 &&
+             cookie == "TRURC=(T=-1,R=1,U=1,R=1,C=1),UM='Home Pos Default',UP1=0";
+    });
+    std::_Exit(ok ? 0 : 1);
+}
 }  // namespace
+
+TEST(ConcurrentTransportHomeDeathTest, AtTheSixthPhaseTheNeedleAtTheBedsHomeVesselBecomesTheHomeDestination)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(HomeDestinationOfTheDefaultBed(), testing::ExitedWithCode(0), "");
+}
 
 TEST_F(ConcurrentTransportDeviceTest, ClientsAreRegisteredOnceUnlessOverwritten)
 {
@@ -212,4 +265,29 @@ TEST_F(ConcurrentTransportDeviceTest, TheDevicesOwnProcessRegistersAsAClientAtTh
         });
         return id == "ConcurrentTransportAccess" && group == 6;
     }));
+}
+
+// At the sixth phase the needle at the bed's home vessel would become the transport's home destination;
+// here the bed has not published its virtual positions, so the home is not answered and the destination
+// stays as it was.
+TEST_F(ConcurrentTransportDeviceTest, AnUnansweredHomeLeavesTheTransportsHomeDestination)
+{
+    DeviceTransport& transport = DeviceTransport::instance();
+    auto destination = [&] {
+        std::string text;
+        ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport&) {
+            text = transport.basicHomeDestination->toString("") + " " + transport.basicHomeCookie.toString();
+        });
+        return text;
+    };
+    ConcurrentTransportHost::OnDevice([&](DeviceConcurrentTransport&) {
+        DeviceBedConfigMgr& bed = *DeviceBedConfigMgr::getInstance();
+        VesselStateInfo vessel;
+        ASSERT_NE(bed.directQueryVesselState(bed.copyHomeTRURC(), vessel), 0);
+        transport.setHomeDestination(RobotCoordTrans_Needle(), CTALP("untouched", 7));
+    });
+    const std::string untouched = destination();
+    host.block.runPhase(6);
+    EXPECT_EQ(destination(), untouched);
+    EXPECT_EQ(untouched.find("Home Pos Default"), std::string::npos);
 }

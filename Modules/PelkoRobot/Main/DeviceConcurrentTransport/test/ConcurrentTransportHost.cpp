@@ -1,5 +1,6 @@
 #include "ConcurrentTransportHost.h"
 
+#include "AppProcess.h"
 #include "DeviceConcurrentTransportAllocation.h"
 #include "DeviceBedConfigMgr.h"
 #include "DeviceRobotCalibration.h"
@@ -247,7 +248,14 @@ void ConcurrentTransportHost::ResetDevice()
 }
 
 ConcurrentTransportHost::ConcurrentTransportHost()
-    : block("ConcurrentTransportTest", [this](InitSignal&) {
+    : block("ConcurrentTransportTest", [this](InitSignal& init) {
+          // The bed configuration keeps its rack objects in the block's object definitions; their
+          // factory serves without a parser, so it takes no part in the block's phases.
+          AppProcess::SetInitSignal(nullptr);
+          core = std::make_unique<CoreConfiguration>("ConcurrentTransportCore");
+          factory = std::make_unique<ObjectDefinitionFactory>(false);
+          factory->Start();
+          AppProcess::SetInitSignal(&init);
           process = std::make_unique<OpSeqDeviceProcess>("PelkoRobot", true, 25);
           process->addDevice(&DeviceConcurrentTransport::instance());
           process->addDevice(&DeviceConcurrentTransportAllocation::instance());
@@ -269,6 +277,8 @@ ConcurrentTransportHost::~ConcurrentTransportHost()
     block.run([&] {
         process.reset();
         valves.reset();
+        factory.reset();
+        core.reset();
         OpSeqDeviceSerial::destroyInstance();
         OpSeqDeviceParallel::destroyInstance();
     });

@@ -8,8 +8,10 @@
 #include "ConcurrTrnspAllocationGranted.h"
 #include "ConcurrTrnspAsyncNotification.h"
 #include "ControllerBlock.h"
+#include "CoreConfiguration.h"
 #include "DeviceConcurrentTransport.h"
 #include "OSUtil.h"
+#include "ObjectDefinitionFactory.h"
 #include "OpSeqDeviceProcess.h"
 #include "RunnableObject.h"
 #include "SolenoidValveDeviceNotAborting.h"
@@ -144,6 +146,8 @@ public:
     // the position unknown, the needle's state cleared, the valve closed and no beam translation kept.
     static void ResetDevice();
 
+    std::unique_ptr<CoreConfiguration> core;
+    std::unique_ptr<ObjectDefinitionFactory> factory;
     std::unique_ptr<OpSeqDeviceProcess> process;
     std::unique_ptr<RecordingValveDevice> valves;
     ControllerBlock block;
