@@ -241,8 +241,8 @@ std::pair<std::string, std::string> LoggedDestination(const TestFolder& root, co
 
 // The beam tool goes where the needle goes: a move of tool 3 to a tube of the simulated rack on drawer 2
 // indicates the beam at a beam translation of the tube's calibrated position, and the transport stands
-// with the beam over the needle's place. The beam shares the detector's tool index, which the transport's
-// record does not count as a client's tool: the position the clients see has no tool.
+// with the beam over the needle's place. The position the clients see has the beam as its tool 3; the
+// transport's own position query answers the beam's tool index, 4.
 TEST(PelkoHostRobotBedTest, TheBeamToolIsMovedOverTheTubeWhereTheNeedleGoes)
 {
     TestFolder root("PelkoHostRobotBedBeam");
@@ -266,8 +266,8 @@ TEST(PelkoHostRobotBedTest, TheBeamToolIsMovedOverTheTubeWhereTheNeedleGoes)
     const auto needleDestination = LoggedDestination(root, "JOB_MOVE_SAMPLE_XY", "Needle-T");
 
     EXPECT_EQ("RA 00000 ROBOT:POS 1,3,2,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,3,2,1,1,2,3"));
-    EXPECT_EQ("RA 00000 ROBOT:POS 1,0,2,1,1,2,3,0.0,\"ROBOT:POS 1,3,2,1,1,2,3\"",
-              AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 1,0,2,1,1,2,3", 60000));
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,3,2,1,1,2,3,0.0,\"ROBOT:POS 1,3,2,1,1,2,3\"",
+              AskUntil(controller, host.Program(), input, "ROBOT:POS?", "RA 00000 ROBOT:POS 1,3,2,1,1,2,3", 60000));
     EXPECT_EQ(needleDestination, LoggedDestination(root, "JOB_REFMARK_INDICATEBEAM", "RflctnSensorBeam-T"));
     const std::vector<double> beam = CartesianPosition(controller, input);
     ASSERT_EQ(3u, needle.size());

@@ -1,6 +1,7 @@
 #include "DTSR.h"
 #include "DeviceBedConfigMgr.h"
 #include "DeviceConcurrentTransport.h"
+#include "RobotCoordTrans_FixedTool.h"
 #include "RobotCoordinateTranslation_Base.h"
 
 #include <iterator>
@@ -80,7 +81,13 @@ TransportPosState DeviceConcurrentTransport::positionFromDTSR(const DTSR& record
 {
     if (record.AVTP == 0)
         return TransportPosState();
-    int32_t tool = record.CurrPos ? record.CurrPos->tool().ToolIdx : TransportPosState::TOOL_NONE;
+    // A client's tool is numbered as the translations are made for it: the needle and the valve by
+    // their tool indices, the beam 3, though its tool index is the detector's 4.
+    int32_t tool = TransportPosState::TOOL_NONE;
+    if (dynamic_cast<const RobotCoordTrans_ReflectionSensorBeam*>(record.CurrPos.get()) != nullptr)
+        tool = TransportPosState::TOOL_BEAM;
+    else if (record.CurrPos)
+        tool = record.CurrPos->tool().ToolIdx;
     if (tool < TransportPosState::TOOL_NEEDLE || tool > TransportPosState::TOOL_BEAM)
         tool = TransportPosState::TOOL_NONE;
     return expandFunctionalPosition(TransportPosState(TransportPosState::LOCATION, tool, record.TMC.UM, record.TMC.TRURC));

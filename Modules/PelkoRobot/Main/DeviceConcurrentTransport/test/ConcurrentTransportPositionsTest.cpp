@@ -61,8 +61,8 @@ TEST_F(ConcurrentTransportPositionsTest, TargetsExpandIntoTheFunctionalPositions
     }
 }
 
-// The transport's status record gives the position: its location and message with the tool reached, an
-// unknown one without a valid position. A notification of the transport reaches every receiver.
+// The transport's status record gives the position: its location and message with the tool reached (the
+// beam as the client's tool 3, the detector as none), an unknown one without a valid position. A notification of the transport reaches every receiver.
 TEST_F(ConcurrentTransportPositionsTest, TheTransportsRecordGivesThePositionThatEveryReceiverIsTold)
 {
     ConcurrentTransportClient sampler(host.block.id());
@@ -75,6 +75,7 @@ TEST_F(ConcurrentTransportPositionsTest, TheTransportsRecordGivesThePositionThat
     } cases[] = {
         {Record(true, 2, CTALP(vial, "Fraction 3", 0)), TransportPosState(1, 2, "Fraction 3", vial)},
         {Record(true, 1, CTALP(vial, "Vial", 0)), TransportPosState(1, 1, "Vial", vial)},
+        {Record(true, 3, CTALP(vial, "Beam", 0)), TransportPosState(1, 3, "Beam", vial)},
         {Record(true, 4, CTALP(vial, "Detector", 0)), TransportPosState(1, 0, "Detector", vial)},
         {Record(false, 1, CTALP(vial, "Vial", 0)), TransportPosState()},
     };
