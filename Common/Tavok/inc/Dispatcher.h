@@ -27,7 +27,7 @@ public:
     void sigHandler(SigBase* signal) override;
 
 private:
-    void route(TavokSig* unit);
+    void routeUnit(TavokSig* unit);
     void flowFrame(TavokSig* unit);
     void registerSocket(RegSocketSig* signal);
     void unregisterSocket(UnregSocketSig* signal);

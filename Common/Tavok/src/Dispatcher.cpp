@@ -62,7 +62,7 @@ Dispatcher::~Dispatcher() = default;
 void Dispatcher::sigHandler(SigBase* signal)
 {
     if (auto* unit = signalCast<TavokSig>(signal))
-        route(unit);
+        routeUnit(unit);
     else if (auto* registration = signalCast<RegSocketSig>(signal))
         registerSocket(registration);
     else if (auto* unregistration = signalCast<UnregSocketSig>(signal))
@@ -81,7 +81,7 @@ void Dispatcher::sigHandler(SigBase* signal)
         signal->free();
 }
 
-void Dispatcher::route(TavokSig* unit)
+void Dispatcher::routeUnit(TavokSig* unit)
 {
     const uint16_t socket = unit->getSocket();
     if (socket == TavokSig::SOCKET_FLOW)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TraceScope;
+
 // The file side of one file-transfer socket: the block protocol with which a controller writes,
 // reads and deletes files in the transfer folder "FTRANS" of drive "RAM" (its core's folder of the
 // drive). Each received unit gets exactly one answer unit, or none where the protocol sends none.
@@ -53,6 +55,10 @@ public:
     // Bytes that the files in the transfer folder may hold in all.
     static constexpr uint32_t QUOTA = 0x100000;
     static constexpr uint16_t PROTOCOL_VERSION = 1;
+
+    // The trace scope "FiCuHandleIndication" of a received unit's handling, shared with the file unit
+    // that receives it (a scope name stands for one scope only).
+    static TraceScope& indicationScope();
 
     // socketId names the socket in the trace lines.
     explicit FileTransfer(uint32_t socketId);

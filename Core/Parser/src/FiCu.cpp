@@ -14,7 +14,7 @@ namespace
 TraceScope constructorScope("FiCuConstructor");
 TraceScope openScope("FiCuOpen");
 TraceScope receiveScope("FiCuTavokSigReceive");
-TraceScope indicationScope("FiCuHandleIndication");
+TraceScope& indicationScope = FileTransfer::indicationScope();
 }  // namespace
 
 FiCu::FiCu(int32_t controllerId, uint32_t socketId, int32_t tavokPid, uint16_t outSize, uint16_t inSize,

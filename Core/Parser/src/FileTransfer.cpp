@@ -9,7 +9,7 @@
 
 namespace
 {
-TraceScope handleIndicationScope("FiCuHandleIndication");
+TraceScope& handleIndicationScope = FileTransfer::indicationScope();
 TraceScope closeScope("FiCuCloseOpenFileActivities");
 TraceScope sendAckScope("FiCuSendIndicAck");
 TraceScope sendDataScope("FiCuSendIndicData");
@@ -43,6 +43,12 @@ std::string textAt(const uint8_t* data, uint16_t length, uint16_t offset)
     return std::string(begin, strnlen(begin, length - offset));
 }
 }  // namespace
+
+TraceScope& FileTransfer::indicationScope()
+{
+    static TraceScope scope("FiCuHandleIndication");
+    return scope;
+}
 
 FileTransfer::FileTransfer(uint32_t socketId) : socketId(socketId) {}
 

@@ -19,6 +19,7 @@ class RawDataPoint;
 class RawDataRecordBuffer;
 class SigMonCompleteSource;
 class TotabSignal;
+class TraceScope;
 
 // The command unit "RDSIGMON" through which one controller watches signal sources live: once per
 // monitor cycle it pushes the latest points of its simple set in simple records (preceded by info
@@ -39,6 +40,10 @@ public:
     static constexpr int32_t EVENT_DATA_LOST = 10300;
     static constexpr int32_t EVENT_START_STOP_LOST = 10301;
     static constexpr int32_t EVENT_INFO_LOST = 10302;
+
+    // The trace scope "RawDataSigMonTrace" of the unit and its complete sources, shared by their source
+    // files (a scope name stands for one scope only).
+    static TraceScope& traceScope();
 
     RawDataSigMonCU(int32_t controllerId, uint32_t socketId, int32_t tavokPid, RawDataManagerProcess& manager,
                     uint32_t recordCount, uint32_t signalCount, const Rational& timeBase);

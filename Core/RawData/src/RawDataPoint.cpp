@@ -19,7 +19,8 @@ RawDataPoint::~RawDataPoint() = default;
 void RawDataPoint::CopyTimeStamp(const RawDataTimeStamp& stamp)
 {
     // A derived stamp held would keep its own fields beside the copied ones: it is replaced.
-    if (timeStamp && typeid(*timeStamp) == typeid(RawDataTimeStamp))
+    const RawDataTimeStamp* held = timeStamp.get();
+    if (held != nullptr && typeid(*held) == typeid(RawDataTimeStamp))
         *timeStamp = stamp;
     else
         timeStamp = std::make_unique<RawDataTimeStamp>(stamp);

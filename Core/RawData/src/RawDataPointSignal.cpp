@@ -20,7 +20,8 @@ void RawDataPointSignal::AddInt32Point(uint16_t source, const RawDataTimeStamp& 
     {
         item = std::move(kept.back());
         kept.pop_back();
-        if (typeid(*item) != typeid(RawDataPointInt32))
+        const RawDataItem& held = *item;
+        if (typeid(held) != typeid(RawDataPointInt32))
             item.reset();
     }
     if (!item)

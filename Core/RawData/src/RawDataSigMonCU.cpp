@@ -20,7 +20,7 @@
 namespace
 {
 TraceScope infoScope("RawDataInfoTrace");
-TraceScope sigMonScope("RawDataSigMonTrace");
+TraceScope& sigMonScope = RawDataSigMonCU::traceScope();
 
 constexpr int32_t BAD_PARAMETER = 502;
 
@@ -65,6 +65,12 @@ std::vector<uint16_t> givenSources(TotabSignal& signal)
     return sources;
 }
 }  // namespace
+
+TraceScope& RawDataSigMonCU::traceScope()
+{
+    static TraceScope scope("RawDataSigMonTrace");
+    return scope;
+}
 
 RawDataSigMonCU::RawDataSigMonCU(int32_t controllerId, uint32_t socketId, int32_t tavokPid,
                                  RawDataManagerProcess& manager, uint32_t recordCount, uint32_t signalCount,

@@ -12,7 +12,7 @@
 
 namespace
 {
-TraceScope completeScope("RawDataSigMonTrace");
+TraceScope& completeScope = RawDataSigMonCU::traceScope();
 }  // namespace
 
 SigMonCompleteSource::SigMonCompleteSource(const RawDataSource& source, const Rational& timeBase)

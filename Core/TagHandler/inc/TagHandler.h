@@ -24,6 +24,7 @@ class TagReadSig;
 class TagRegistrationSig;
 class TagUnregistrationSig;
 class TotabSignal;
+class TraceScope;
 
 // The process "TagHandler" of the static core: the module's one registry of tags, per block, and the
 // only place where tag objects live. The tag job handlers register and unregister their tags here and
@@ -66,6 +67,10 @@ public:
     static constexpr int32_t EVENT_TEST_STARTED = 10601;
     static constexpr int32_t EVENT_TEST_FAILED = 10602;
     static constexpr int32_t MAIN_FIRMWARE_CORE = 2;
+
+    // The trace scope "TagHandler" of the process, its tag objects and their fields, shared by their
+    // source files (a scope name stands for one scope only).
+    static TraceScope& traceScope();
 
     TagHandler();
     ~TagHandler() override;

@@ -1,6 +1,7 @@
 #include "TagField.h"
 
 #include "StringTokenizer.h"
+#include "TagHandler.h"
 #include "Trace.h"
 
 #include <cctype>
@@ -12,7 +13,7 @@
 
 namespace
 {
-TraceScope fieldScope("TagHandler");
+TraceScope& fieldScope = TagHandler::traceScope();
 
 constexpr int32_t RESULT_TYPE = 612;
 constexpr int32_t RESULT_NAME = 613;

@@ -38,7 +38,7 @@
 
 namespace
 {
-TraceScope tagScope("TagHandler");
+TraceScope& tagScope = TagHandler::traceScope();
 
 constexpr uint32_t QUERY = 0x1;
 constexpr uint32_t NON_OFFICIALS = CommandRegistrar::NON_OFFICIALS;
@@ -64,6 +64,12 @@ const char* commandWord(int32_t token)
     return words[token - TagHandler::TOKEN_TEST_QUERY];
 }
 }  // namespace
+
+TraceScope& TagHandler::traceScope()
+{
+    static TraceScope scope("TagHandler");
+    return scope;
+}
 
 TagHandler::TagHandler() : AppProcess("TagHandler", PRIORITY, STACK_SIZE, 0) {}
 

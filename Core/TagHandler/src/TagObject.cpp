@@ -10,6 +10,7 @@
 #include "TagConfigurationSig.h"
 #include "TagErrorSig.h"
 #include "TagField.h"
+#include "TagHandler.h"
 #include "TagReadSig.h"
 #include "TagStatusSig.h"
 #include "TagWriteSig.h"
@@ -27,7 +28,7 @@ int32_t NextSerial()
     return static_cast<int32_t>(++made);
 }
 
-TraceScope objectScope("TagHandler");
+TraceScope& objectScope = TagHandler::traceScope();
 
 constexpr int32_t RESULT_NOT_READY = 610;
 constexpr int32_t RESULT_NOT_ACTIVE = 611;

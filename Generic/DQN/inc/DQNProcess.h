@@ -15,6 +15,7 @@ class GPIOHandler;
 class IntervalTimer;
 class RequestConnectSig;
 class TotabSignal;
+class TraceScope;
 class VoltageOutput;
 
 // The process "DQNProcess": the owner of the module's remote-interface connector. It decides the
@@ -31,6 +32,10 @@ public:
     static constexpr int32_t REPLY_BAD_ARGUMENT = 502;
     static constexpr uint32_t MODE_REGISTER = 0x4002003C;
     static constexpr int32_t EVENT_MODE_CHANGED = 11110;
+
+    // The process's trace scope "DQNProcess", shared by its source files (a scope name stands for one
+    // scope only).
+    static TraceScope& traceScope();
 
     // The core form: the connector of the module's own FPGA.
     DQNProcess();

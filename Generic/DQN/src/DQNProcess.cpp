@@ -36,7 +36,7 @@
 
 namespace
 {
-TraceScope dqnScope("DQNProcess");
+TraceScope& dqnScope = DQNProcess::traceScope();
 
 constexpr const char* TAG = "DQN";
 constexpr int32_t EEPROM_TYPE = 2;
@@ -57,6 +57,12 @@ public:
 DQNProcessMaker maker;
 const DynamicCoreParts::ProcessRegistrar registrar("DQNProcess", maker);
 }  // namespace
+
+TraceScope& DQNProcess::traceScope()
+{
+    static TraceScope scope("DQNProcess");
+    return scope;
+}
 
 DQNProcess::DQNProcess() : DQNProcess(true, 0, 0) {}
 

@@ -12,7 +12,7 @@
 
 namespace
 {
-TraceScope commandScope("DQNProcess");
+TraceScope& commandScope = DQNProcess::traceScope();
 
 constexpr int32_t O = LIBRARY_FORM ? 37500 : 0;
 constexpr int32_t MODE_QUERY = 16913 + O;

@@ -93,6 +93,8 @@ public:
 
     void fill(AcquisitionChannelSignal* signal) override;
     void consume(AcquisitionChannelSignal* signal) override;
+    // The signal consumer's consume stays visible beside the acquisition channel's.
+    using OpSeqDeviceGeneric::consume;
 
     // Switches off every drive of the running move.
     void shutDown();

@@ -163,6 +163,8 @@ public:
     void fill(AcquisitionChannelSignal* signal) override;
     // The host's half: the per-tick supervision.
     void consume(AcquisitionChannelSignal* signal) override;
+    // The signal consumer's consume stays visible beside the acquisition channel's.
+    using OpSeqDeviceGeneric::consume;
 
     void setAsyncNotificationReceiver(int32_t pid, int32_t receiverWord);
     void setAmbientTemperatureSource(std::function<double()> source);

@@ -92,6 +92,8 @@ public:
 
     void fill(AcquisitionChannelSignal* signal) override;
     void consume(AcquisitionChannelSignal* signal) override;
+    // The signal consumer's consume stays visible beside the acquisition channel's.
+    using OpSeqDeviceGeneric::consume;
 
     OLStepperEncDrive& getDrive() { return drive; }
     int32_t getMotorId() const { return motorId; }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ class TraceRegistry
 public:
     static TraceRegistry& instance();
 
-    // Stores the scope under its name, replacing an earlier scope of that name.
+    // Stores the scope under its name, replacing an earlier scope of that name. A name stands for one
+    // scope: a second scope of a name is kept among the repeated names, since switching the name on
+    // would reach only one of the two.
     void addScope(TraceScope* scope);
     // Appends the function to the list.
     void addFunction(TraceFunction* function);
@@ -25,6 +28,8 @@ public:
     std::vector<TraceScope*> getScopes() const;
     // The scope with exactly this name, or none.
     TraceScope* findScope(const std::string& name) const;
+    // The names that more than one scope registered under, in name order; empty in a sound program.
+    std::vector<std::string> getRepeatedNames() const;
 
     // Sorts the function list by usage text; of two functions with the same usage text the one
     // registered later remains.
@@ -37,5 +42,6 @@ private:
 
     mutable std::mutex lock;
     std::map<std::string, TraceScope*> scopes;
+    std::set<std::string> repeatedNames;
     std::vector<TraceFunction*> functions;
 };

@@ -12,7 +12,11 @@ TraceRegistry& TraceRegistry::instance()
 void TraceRegistry::addScope(TraceScope* scope)
 {
     std::lock_guard<std::mutex> guard(lock);
-    scopes[scope->getName()] = scope;
+    auto [entry, added] = scopes.try_emplace(scope->getName(), scope);
+    if (added || entry->second == scope)
+        return;
+    repeatedNames.insert(entry->first);
+    entry->second = scope;
 }
 
 void TraceRegistry::addFunction(TraceFunction* function)
@@ -36,6 +40,12 @@ TraceScope* TraceRegistry::findScope(const std::string& name) const
     std::lock_guard<std::mutex> guard(lock);
     auto found = scopes.find(name);
     return found == scopes.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> TraceRegistry::getRepeatedNames() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return std::vector<std::string>(repeatedNames.begin(), repeatedNames.end());
 }
 
 void TraceRegistry::sortFunctions()

@@ -134,3 +134,17 @@ TEST(TraceScopeTest, ReadersAndWritersRunConcurrently)
     }
     stop.store(true);
 }
+
+// A second scope of a name takes the name over and is reported; registering one scope again is no repeat.
+TEST(TraceScopeTest, RegistryReportsANameThatTwoScopesShare)
+{
+    TraceRegistry& registry = TraceRegistry::instance();
+    static TraceScope once("ScopeTestOnce");
+    registry.addScope(&once);
+    static TraceScope first("ScopeTestTwice");
+    static TraceScope second("ScopeTestTwice");
+    const std::vector<std::string> repeated = registry.getRepeatedNames();
+    EXPECT_EQ(&second, registry.findScope("ScopeTestTwice"));
+    EXPECT_NE(repeated.end(), std::find(repeated.begin(), repeated.end(), "ScopeTestTwice"));
+    EXPECT_EQ(repeated.end(), std::find(repeated.begin(), repeated.end(), "ScopeTestOnce"));
+}

@@ -8,6 +8,7 @@
 class CanSlaveAppDataSig;
 class IntervalTimer;
 class TotabSignal;
+class TraceScope;
 
 // The main process "Resident" of a core that runs a resident firmware (core types 3 and 5). It serves
 // the event unit "EV": a controller that opens it is told at once that the module is in its resident
@@ -28,6 +29,10 @@ public:
     static constexpr int32_t ERROR_FILE = 250;
     static constexpr uint8_t IDENTIFY_TICKS = 30;
     static constexpr size_t READ_LIMIT = 256;
+
+    // The trace scope "ResidentTrace" of the process and its event unit, shared by their source files (a
+    // scope name stands for one scope only).
+    static TraceScope& traceScope();
 
     explicit ResidentProc(int32_t coreType);
     ~ResidentProc() override;

@@ -10,7 +10,7 @@
 
 namespace
 {
-TraceScope residentScope("ResidentTrace");
+TraceScope& residentScope = ResidentProc::traceScope();
 }  // namespace
 
 ResidentCu::ResidentCu(int32_t controllerId, uint32_t socketId, int32_t tavokPid, uint16_t outSize, uint16_t inSize,

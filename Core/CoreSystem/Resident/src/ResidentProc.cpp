@@ -24,7 +24,7 @@
 
 namespace
 {
-TraceScope residentScope("ResidentTrace");
+TraceScope& residentScope = ResidentProc::traceScope();
 
 constexpr int32_t RESIDENT_MODULE_CORE = 3;
 constexpr int32_t RESIDENT_SLAVE_CORE = 5;
@@ -70,6 +70,12 @@ std::string ShortName(const std::string& given)
     return stem.substr(0, 8) + "." + extension;
 }
 }  // namespace
+
+TraceScope& ResidentProc::traceScope()
+{
+    static TraceScope scope("ResidentTrace");
+    return scope;
+}
 
 ResidentProc::ResidentProc(int32_t coreType)
     : CuProcess({"Resident", "EV", 0, 0, 10, 1024, 2, 1}), coreType(coreType)

@@ -4,6 +4,7 @@
 #include "QTNPin.h"
 
 class IntervalTimer;
+class TraceScope;
 
 // A static line (ready, shutdown, peak detected): held low while one of its reasons asks for it (unless
 // forced released); while this module holds it, its bus report is repeated every 2000 ms, and a report
@@ -20,6 +21,10 @@ public:
         TIMER_CAN_RECEIVE = 2,
         TIMER_LINE_CHECK = 3,
     };
+
+    // The trace scope "QTNLine" of the line and its line state, shared by their source files (a scope
+    // name stands for one scope only).
+    static TraceScope& traceScope();
 
     QTNLine(const char* name, int32_t pin);
     ~QTNLine() override;

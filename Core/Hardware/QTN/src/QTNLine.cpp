@@ -16,8 +16,14 @@
 
 namespace
 {
-TraceScope lineScope("QTNLine");
+TraceScope& lineScope = QTNLine::traceScope();
 }  // namespace
+
+TraceScope& QTNLine::traceScope()
+{
+    static TraceScope scope("QTNLine");
+    return scope;
+}
 
 QTNLine::QTNLine(const char* name, int32_t pin) : QTNPin(name, pin), state(*this, pin) {}
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-TraceScope lineStateScope("QTNLine");
+TraceScope& lineStateScope = QTNLine::traceScope();
 }  // namespace
 
 QTNLineState::QTNLineState(QTNLine& line, int32_t pin)

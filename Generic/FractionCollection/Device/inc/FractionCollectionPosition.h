@@ -5,6 +5,8 @@
 
 #include "ODF_LocationAddress.h"
 
+class TraceScope;
+
 // One collection position: where it is on the bed, how much liquid it holds (µl) and what it is used
 // for. Held by value as a copy and owned by its unit in the position table. Only NORMAL_POS and
 // RECOVERY_POS positions take a fill volume.
@@ -21,6 +23,10 @@ public:
     static constexpr int32_t FCVALVE_MAINTENANCE_POS = 15;
     static constexpr int32_t PARK_POS = 16;
     static constexpr int32_t LAST_SPECIAL_POS = 17;
+
+    // The trace scope "FractionCollectionPosition" of the positions and their table, shared by their
+    // source files (a scope name stands for one scope only).
+    static TraceScope& traceScope();
 
     FractionCollectionPosition() = default;
     // A row/column location, fill volume 0.0, empty.

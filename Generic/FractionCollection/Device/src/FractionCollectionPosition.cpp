@@ -8,8 +8,14 @@
 
 namespace
 {
-TraceScope positionScope("FractionCollectionPosition");
+TraceScope& positionScope = FractionCollectionPosition::traceScope();
 }  // namespace
+
+TraceScope& FractionCollectionPosition::traceScope()
+{
+    static TraceScope scope("FractionCollectionPosition");
+    return scope;
+}
 
 FractionCollectionPosition::FractionCollectionPosition(int32_t tray, int32_t rack, int32_t unit, int32_t row,
                                                        int32_t column, int32_t use)

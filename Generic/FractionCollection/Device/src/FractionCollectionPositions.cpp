@@ -9,7 +9,7 @@
 
 namespace
 {
-TraceScope positionScope("FractionCollectionPosition");
+TraceScope& positionScope = FractionCollectionPosition::traceScope();
 
 constexpr int32_t KIND_LIMITS = 1;
 constexpr int32_t KIND_REMOVE_TRAY = 10;

@@ -410,7 +410,11 @@ void PurgePump::onHardwareReply(CanSlaveAppDataSig* reply)
     else
         replyLocally(command, steps, drawError, ejectError);
     if (command == CMD_PUMP_PURGE && mainPid != -1)
-        OSUtil::Send(new VolumeUpdateSignal(strokes * steps / 8000.0 * 500.0 * 1e-6), mainPid);
+    {
+        // The purged volume in litres: a stroke of FULL_STROKE_STEPS steps moves 500 µl.
+        const double litres = strokes * steps / static_cast<double>(FULL_STROKE_STEPS) * 500.0 * 1e-6;
+        OSUtil::Send(new VolumeUpdateSignal(litres), mainPid);
+    }
 }
 
 void PurgePump::replyLocally(uint8_t command, int32_t steps, int32_t drawError, int32_t ejectError)

@@ -84,6 +84,8 @@ public:
 
     // A request of the fraction collection: taken over and answered when its work is done (or at once).
     void sigHandler(FractionCollectionHWIFSig* request);
+    // The device's handler of actions stays visible beside it.
+    using OpSeqDeviceGeneric::sigHandler;
     // The host's request log "PelkoFC_IF_Sigs" (not owned; null: none).
     void setRequestLog(DiagBuffer* log) { requestLog = log; }
     // A line (sigType, direction, SigId) of the request log.

@@ -31,7 +31,7 @@ class VolumeModelState;
 // Owned by the pumps device; every operation runs on its process's thread, except fill, which the
 // acquisition tick calls and which reads only atomic words (the monitored motor, the monitoring flag,
 // the simulation's state). The monitoring flag is the guard between settings and a running measurement.
-class BubbleSensor : public AcquisitionChannelClient
+class BubbleSensor final : public AcquisitionChannelClient
 {
 public:
     static constexpr int32_t SAMPLE_CHANNEL = 8;

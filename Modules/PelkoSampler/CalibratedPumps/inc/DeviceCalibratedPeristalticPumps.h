@@ -73,6 +73,8 @@ public:
     // The registers' values of both pumps, read in the acquisition tick and taken back here.
     void fill(AcquisitionChannelSignal* signal) override;
     void consume(AcquisitionChannelSignal* signal) override;
+    // The signal consumer's consume stays visible beside the acquisition channel's.
+    using OpSeqDeviceGeneric::consume;
 
     MeteringPump& pump(int32_t id) { return *pumps[static_cast<size_t>(id)]; }
     BubbleSensor& sensor() { return *bubble; }

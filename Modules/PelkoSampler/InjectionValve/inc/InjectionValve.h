@@ -19,6 +19,7 @@ class OLStepperMotorOpSeqDev;
 class RawDataPointSignal;
 class RawDataTimeStamp;
 class TotabSignal;
+class TraceScope;
 
 // The sampler's injection valve: its rotor turned by the stepper drive "InjVlvMotor" with an encoder,
 // the fitted pod (selected by its part number and kept in the settings) whose angles and position
@@ -54,6 +55,9 @@ public:
 
     // The valve of the program; none before it is made.
     static InjectionValve* instance();
+    // The valve's trace scope "InjectionValve", shared by its source files and its drive's (a scope name
+    // stands for one scope only).
+    static TraceScope& traceScope();
 
     bool handleTotabSignal(TotabSignal* signal) override;
     void doAction(uint32_t channel, bool abortRequested) override;

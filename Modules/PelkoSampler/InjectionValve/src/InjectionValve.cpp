@@ -35,7 +35,7 @@ TYPED_OBJECT_DEFINE(InjectionValve, OpSeqDeviceGeneric, SignalType::KIND_OTHER, 
 
 namespace
 {
-TraceScope valveTrace("InjectionValve");
+TraceScope& valveTrace = InjectionValve::traceScope();
 
 constexpr const char* NAME = "InjectionValve";
 constexpr double angleLimit = 180.0;
@@ -179,6 +179,12 @@ void addRegisterTracePoint(const std::string& name, uint32_t address)
         new TracePointFPGA32(name, *FPGADriver::instance(), address, 0xFFFFFFFFu, 0, Rational(1)));
 }
 }  // namespace
+
+TraceScope& InjectionValve::traceScope()
+{
+    static TraceScope scope("InjectionValve");
+    return scope;
+}
 
 InjectionValve::InjectionValve(int32_t driveId)
     : OpSeqDeviceGeneric(false, 1, NAME, true, true), driveId(driveId),

@@ -1,11 +1,12 @@
 #include "InjectionValveDrive.h"
 
+#include "InjectionValve.h"
 #include "ODFObject_InjectionValvePod.h"
 #include "Trace.h"
 
 namespace
 {
-TraceScope driveTrace("InjectionValve");
+TraceScope& driveTrace = InjectionValve::traceScope();
 
 // The defaults and limits of the valve's stepper. The ceiling of the currents lies above what a pod
 // definition may give for moves and below what it may give for the initialisation run.

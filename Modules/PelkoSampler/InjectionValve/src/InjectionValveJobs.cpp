@@ -19,7 +19,7 @@
 
 namespace
 {
-TraceScope jobTrace("InjectionValve");
+TraceScope& jobTrace = InjectionValve::traceScope();
 TraceScope diagTrace("InjectionValveDiag");
 
 namespace conv = InjectionValveConversions;

@@ -32,7 +32,7 @@ class FcPositionQueue;
 class FractionConfigFeedBack;
 class HwPayloadContainer;
 class HwPayloadLocation;
-class ODF_LocationAddress;
+struct ODF_LocationAddress;
 class TotabSignal;
 class VirtualPosRack;
 class WashPortRack;
