@@ -13,7 +13,7 @@
 namespace
 {
 TraceScope clearScope("TavokSckClr");
-TraceScope warningScope("TavokSocket");
+TraceScope& warningScope = socketWarningScope();
 
 TraceScope localInScope("TavokDataLocal_IN");
 TraceScope localEvScope("TavokDataLocal_EV");
@@ -220,7 +220,8 @@ void TavokSocket::traceData(bool remote, const char* direction, const TavokSig& 
 
 TraceScope& socketWarningScope()
 {
-    return warningScope;
+    static TraceScope scope("TavokSocket");
+    return scope;
 }
 
 bool TavokSocket::hasReceiveCredit(bool internal, TavokSig* unit)

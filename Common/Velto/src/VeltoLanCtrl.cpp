@@ -44,6 +44,13 @@ TraceScope& HybridCanScope()
     return scope;
 }
 
+namespace
+{
+// Registered before main, so that the shell lists the scope and can switch it on before the first line of
+// a hybrid CAN connection.
+[[maybe_unused]] const TraceScope& registeredHybridCanScope = HybridCanScope();
+}  // namespace
+
 void VeltoLanCtrl::SetPort(uint16_t port)
 {
     configuredPort = port;

@@ -25,6 +25,12 @@ TraceScope& RangeElem::checkScope()
     return scope;
 }
 
+namespace
+{
+// Registered before main, so that the shell lists the scope and can switch it on before the first check.
+[[maybe_unused]] const TraceScope& registeredCheckScope = RangeElem::checkScope();
+}  // namespace
+
 RangeElem::RangeElem(int32_t precision)
     : precision(precision != -1 && (precision < 0 || precision > MAX_PRECISION) ? MAX_PRECISION : precision)
 {

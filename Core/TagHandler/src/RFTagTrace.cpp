@@ -4,17 +4,22 @@
 
 #include <cstdio>
 
+TraceScope& RFTagTraceScope()
+{
+    static TraceScope scope("TagRfid");
+    return scope;
+}
+
 namespace
 {
-// Registered before main, as every scope, so that the trace settings find it by name.
-TraceScope rfidScope("TagRfid");
+// Registered before main, as every scope, so that the trace settings find it by name; built on the first
+// call, so that a static initialiser of another file that traces meets it built.
+[[maybe_unused]] const TraceScope& registeredRfidScope = RFTagTraceScope();
 
 const char* const protocolNames[] = {"HT", "HT2", "HTS"};
 
 const char* ProtocolName(int32_t index) { return index >= 0 && index < 3 ? protocolNames[index] : "?"; }
 }  // namespace
-
-TraceScope& RFTagTraceScope() { return rfidScope; }
 
 std::string RFTagText(int32_t block, const std::string& name)
 {

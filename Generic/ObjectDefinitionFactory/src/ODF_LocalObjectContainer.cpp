@@ -19,7 +19,7 @@
 
 namespace
 {
-TraceScope containerScope("ODF_LocalObjectContainer");
+const TraceScope& containerScope = ODF_LocalObjectContainerScope();
 // Shared by every block and core; a number is never handed out twice.
 std::atomic<int32_t> locIdCounter{0};
 
@@ -47,7 +47,8 @@ const char* loadSourceText(int32_t source)
 
 const TraceScope& ODF_LocalObjectContainerScope()
 {
-    return containerScope;
+    static TraceScope scope("ODF_LocalObjectContainer");
+    return scope;
 }
 
 const TraceScope& ODF_LocalObjectGlobalScope()

@@ -7,7 +7,7 @@
 
 namespace
 {
-TraceScope timerServiceScope("TimerService");
+TraceScope& timerServiceScope = TimerService::traceScope();
 
 // The beat of the time-base interrupt in ms.
 constexpr uint32_t BEAT_MS = 4;
@@ -28,7 +28,8 @@ private:
 
 TraceScope& TimerService::traceScope()
 {
-    return timerServiceScope;
+    static TraceScope scope("TimerService");
+    return scope;
 }
 
 TimerService::TimerService(uint32_t period, uint32_t phaseOffset) : phaseOffset(phaseOffset), period(period), lock(1)

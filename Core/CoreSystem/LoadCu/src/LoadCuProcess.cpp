@@ -22,7 +22,7 @@
 
 namespace
 {
-TraceScope scope("LoadCuTrace");
+TraceScope& scope = loadCuTraceScope();
 
 enum Token : int32_t
 {
@@ -61,6 +61,7 @@ const DynamicCoreParts::ProcessRegistrar registrar("LoadCuProcess", maker);
 
 TraceScope& loadCuTraceScope()
 {
+    static TraceScope scope("LoadCuTrace");
     return scope;
 }
 

@@ -4,10 +4,10 @@
 
 namespace
 {
-TraceScope sensorScope("BubbleSensor");
-TraceScope channelScope("BubbleSensorChannel");
-TraceScope simulationScope("BubbleSensorSimulation");
-TraceScope temperatureScope("BubbleSensorTemperature");
+TraceScope& sensorScope = bubbleSensorTrace();
+TraceScope& channelScope = bubbleSensorChannelTrace();
+TraceScope& simulationScope = bubbleSensorSimulationTrace();
+TraceScope& temperatureScope = bubbleSensorTemperatureTrace();
 // Listed and switchable beside the bubble sensor's own; nothing writes to them.
 TraceScope flowSensorTrace("FlowSensor");
 TraceScope flowSensorLightChannelTrace("FlowSensorLightChannel");
@@ -15,20 +15,24 @@ TraceScope flowSensorLightChannelTrace("FlowSensorLightChannel");
 
 TraceScope& bubbleSensorTrace()
 {
-    return sensorScope;
+    static TraceScope scope("BubbleSensor");
+    return scope;
 }
 
 TraceScope& bubbleSensorChannelTrace()
 {
-    return channelScope;
+    static TraceScope scope("BubbleSensorChannel");
+    return scope;
 }
 
 TraceScope& bubbleSensorSimulationTrace()
 {
-    return simulationScope;
+    static TraceScope scope("BubbleSensorSimulation");
+    return scope;
 }
 
 TraceScope& bubbleSensorTemperatureTrace()
 {
-    return temperatureScope;
+    static TraceScope scope("BubbleSensorTemperature");
+    return scope;
 }

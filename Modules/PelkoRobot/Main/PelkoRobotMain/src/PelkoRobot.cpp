@@ -60,7 +60,7 @@
 namespace
 {
 // Registered by name before main, so that the shell finds them from the start.
-TraceScope robotScope("PelkoRobot");
+TraceScope& robotScope = PelkoRobot::traceScope();
 TraceScope rawDataScope("PelkoRobotRawData");
 // Registered for the valve tests of the service; no line uses it.
 TraceScope valveTestScope("PelkoRobotTestSOLE");
@@ -226,7 +226,8 @@ void answer(TotabSignal* signal, int32_t code)
 
 TraceScope& PelkoRobot::traceScope()
 {
-    return robotScope;
+    static TraceScope scope("PelkoRobot");
+    return scope;
 }
 
 PelkoRobot* PelkoRobot::instance()
