@@ -17,8 +17,8 @@ public:
     virtual ~ServiceClient();
 
     // Sends one TickSignal, addressed to the consumer, to the owner process; quietly (without waking it)
-    // when the allowance lets the tick wait. While the clients' schedule lines are traced every tick
-    // wakes its client.
+    // when the allowance lets the tick wait. While the clients' schedule lines are traced, and while the
+    // OS statistics record, every tick wakes its client.
     void sendTick() const;
     // "'<process name>' with Sig-Consumer=0x<consumer>".
     std::string toString() const;

@@ -1,20 +1,25 @@
 #include "IntervalTimer.h"
 #include "OSUtil.h"
+#include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
 #include "ProcessTestSupport.h"
 #include "RunnableObject.h"
 #include "TickAllowance.h"
 #include "TickSignal.h"
+#include "TimeBaseInterrupt.h"
 #include "TimeOverSignal.h"
 #include "TimerClient.h"
 #include "TimerServer.h"
 #include "TimerService.h"
+#include "TraceOS.h"
 #include "TraceRegistry.h"
 #include "TraceScope.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 #include <tuple>
@@ -233,4 +238,75 @@ TEST_F(QuietTicksTest, AResumedTimerCountsOnAfterQuietTicks)
     const RunResult spared = RunSteps(steps, 65, false);
     EXPECT_EQ((std::vector<std::tuple<uint32_t, uint32_t, int>>{{1, 1, 63}}), spared.expiries);
     EXPECT_EQ(65, spared.signals);
+}
+
+namespace
+{
+// The 100 ms ticks that the server has made so far: the beats b with (3 + b) mod 25 = 0.
+uint32_t hundredTicks(const TimerServer& server)
+{
+    return (server.getTickCounter() + 3) / 25;
+}
+
+// A process with one long periodic timer on the 100 ms base that records, for each tick it takes, how
+// many ticks the server had made for it beyond those it has taken. Its counts are its thread's; the test
+// reads them.
+class LongTimerProcess : public RunnableObject
+{
+public:
+    explicit LongTimerProcess(const TimerServer& server) : server(server) {}
+    void onThreadStart() override { OSUtil::SetTimer(5000, 1, -1, nullptr); }
+    int route(SigBase* signal) override
+    {
+        if (signalCast<TickSignal>(signal) != nullptr)
+        {
+            const int32_t made = static_cast<int32_t>(hundredTicks(server));
+            // The ticks made before the client joined are none of its own.
+            if (++taken == 1)
+                before = made - 1;
+            mostBehind = std::max(mostBehind.load(), made - before - taken);
+        }
+        return RunnableObject::route(signal);
+    }
+
+    const TimerServer& server;
+    std::atomic<int32_t> taken{0};
+    std::atomic<int32_t> mostBehind{0};
+    int32_t before = 0;
+};
+}  // namespace
+
+// A client whose timer is far from its expiry lets its ticks wait in its queue; while the OS statistics
+// record, which count the living ticks, every tick wakes it and is taken as it comes.
+TEST(QuietTicksEndToEndTest, TicksWaitQuietlyUnlessTheOSStatisticsRecord)
+{
+    for (const bool recording : {false, true})
+    {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        TraceOS::SetSwitch(recording);
+        TimerServer server("TimerServer", 18, 3000);
+        server.start();
+        TimeBaseInterrupt beat;
+        TimeBaseInterrupt::setTargetPid(server.getPid());
+        OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
+        LongTimerProcess process(server);
+        ScopedProcess running(process, "LongTimer");
+        ASSERT_TRUE(WaitUntil([&] { return process.taken.load() >= 1; }));
+        const uint32_t first = hundredTicks(server);
+        ASSERT_TRUE(WaitUntil([&] { return hundredTicks(server) >= first + 12; }));
+        if (recording)
+        {
+            ASSERT_TRUE(WaitUntil([&] { return process.taken.load() >= 12; }));
+            EXPECT_LT(process.mostBehind.load(), 10) << "taken as they came";
+        }
+        else
+        {
+            // The first tick after the grant may have been on its way before it.
+            EXPECT_LE(process.taken.load(), 2);
+            EXPECT_TRUE(OSUtil::HasQueuedSignals(running.pid));
+        }
+        EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
+        EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
+    }
+    TraceOS::SetSwitch(false);
 }
