@@ -49,7 +49,9 @@ public:
 private:
     // Fills a free signal and sends it, or counts the sample lost.
     void fire(int32_t timerPid);
-    AcquisitionChannelSignal* freeSignal() const;
+    // A free signal of the pool, looked for from the one after the signal taken last: the signals come
+    // back in the order they went, so that one is mostly free already. Null when every one is on its way.
+    AcquisitionChannelSignal* freeSignal();
 
     int32_t id;
     bool isTrigger = false;
@@ -65,4 +67,5 @@ private:
     std::atomic<uint64_t> lostSamples{0};
     // The tick's only.
     uint64_t lostInRun = 0;
+    size_t nextFree = 0;
 };

@@ -74,11 +74,17 @@ void AcquisitionChannel::fire(int32_t timerPid)
     signal->Send(reportsViaTimer ? timerPid : destination);
 }
 
-AcquisitionChannelSignal* AcquisitionChannel::freeSignal() const
+AcquisitionChannelSignal* AcquisitionChannel::freeSignal()
 {
-    for (AcquisitionChannelSignal* signal : pool)
-        if (signal->isFree.load(std::memory_order_acquire))
-            return signal;
+    for (size_t looked = 0; looked < pool.size(); ++looked)
+    {
+        const size_t index = (nextFree + looked) % pool.size();
+        if (pool[index]->isFree.load(std::memory_order_acquire))
+        {
+            nextFree = index + 1;
+            return pool[index];
+        }
+    }
     return nullptr;
 }
 

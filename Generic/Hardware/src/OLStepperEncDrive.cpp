@@ -11,11 +11,12 @@
 
 namespace
 {
-// The program-wide drive registry by name.
+// The program-wide drive registry by name. Looked up by a name's characters, so that the lookup of each
+// step of the simulated hardware makes no string.
 struct DriveRegistry
 {
     Mutex mutex;
-    std::map<std::string, OLStepperEncDrive*> drives GUARDED_BY(mutex);
+    std::map<std::string, OLStepperEncDrive*, std::less<>> drives GUARDED_BY(mutex);
 };
 
 DriveRegistry& registry()

@@ -13,6 +13,9 @@ inline constexpr uint32_t PLAIN_CLASS_WORD = 30000;
 
 // Posts the signal to destination; the caller gives it up (undeliverable signals are freed).
 void Send(SigBase* signal, int32_t destination);
+// Posts the signal like Send but wakes no receiver that waits for it: the receiver takes it, in its
+// order, once something else wakes it. For a signal that changes nothing until one after it comes.
+void SendQuietly(SigBase* signal, int32_t destination);
 // Sends on behalf of pid.
 void SendAs(SigBase* signal, int32_t destination, int32_t pid);
 // Swaps consumer and reply consumer and sends the signal to its sender.

@@ -51,9 +51,9 @@ QueueElement* takeElement(ProcessRecord& record, const int* filter, int32_t time
     }
     return element;
 }
-}  // namespace
 
-void OSUtil::Send(SigBase* signal, int32_t destination)
+// Send and SendQuietly.
+void post(SigBase* signal, int32_t destination, bool wake)
 {
     SignalObserver::SignalSent(signal, destination);
     if (signal == nullptr)
@@ -72,7 +72,18 @@ void OSUtil::Send(SigBase* signal, int32_t destination)
         signal = answer;
     }
     signal->setOwner(-1, destination);
-    SignalDelivery::Post(QueueElement::MakePointer(signal), destination, 0);
+    SignalDelivery::Post(QueueElement::MakePointer(signal), destination, 0, wake);
+}
+}  // namespace
+
+void OSUtil::Send(SigBase* signal, int32_t destination)
+{
+    post(signal, destination, true);
+}
+
+void OSUtil::SendQuietly(SigBase* signal, int32_t destination)
+{
+    post(signal, destination, false);
 }
 
 void OSUtil::Reply(SigBase* signal)

@@ -79,7 +79,7 @@ bool ReceiveQueue::Passes(const int* filter, uint32_t classWord)
     return count > 0 ? listed : !listed;
 }
 
-bool ReceiveQueue::Append(QueueElement* element)
+bool ReceiveQueue::Append(QueueElement* element, bool wake)
 {
     QueueElement* newest = incoming.load(std::memory_order_relaxed);
     do
@@ -92,7 +92,7 @@ bool ReceiveQueue::Append(QueueElement* element)
     // A receiver counts itself as waiting and reads the word before it looks at the list a last time,
     // and this append reads the count after its push: one of the two sees the other. Only a waiting
     // receiver needs the (costly) wake-up; the bump changes the word it read, so it cannot sleep past it.
-    if (waiters.load(std::memory_order_seq_cst) > 0)
+    if (wake && waiters.load(std::memory_order_seq_cst) > 0)
         arrivals.Bump();
     return true;
 }

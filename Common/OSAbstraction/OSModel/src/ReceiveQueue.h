@@ -39,9 +39,9 @@ public:
     ReceiveQueue(const ReceiveQueue&) = delete;
     ReceiveQueue& operator=(const ReceiveQueue&) = delete;
 
-    // Appends the element and wakes the receiver; false (the element stays with the caller) once the
-    // queue is closed.
-    bool Append(QueueElement* element);
+    // Appends the element and wakes the receiver (unless wake is false); false (the element stays with
+    // the caller) once the queue is closed.
+    bool Append(QueueElement* element, bool wake = true);
     // Takes the oldest element that passes the filter ({n, ids...}, null: any), waiting until deadline
     // (a value of Clock::MonotonicCounter; none: without limit). Answers KillPending instead of waiting
     // when kill is stopped, also when it is stopped during the wait.

@@ -10,5 +10,7 @@ class SignalDelivery
 public:
     // Writes destination and sender (0: the caller) into the element and appends it to the queue of a
     // live destination; an element that cannot be delivered is freed with its signal, without report.
-    static void Post(QueueElement* element, int32_t destination, int32_t sender);
+    // Without wake, a receiver that waits is not woken: it takes the element once something else wakes
+    // it.
+    static void Post(QueueElement* element, int32_t destination, int32_t sender, bool wake = true);
 };

@@ -222,12 +222,29 @@ TEST(SignalPassingTest, UndeliverableSignalsAreFreed)
     {
         OSUtil::Send(new ProbeSig(1), destination);
         OSUtil::SendFast(new ProbeSig(2), destination);
+        OSUtil::SendQuietly(new ProbeSig(3), destination);
         SigPlain* plain = new SigPlain(static_cast<uint16_t>(8));
         plain->Send(destination);
         EXPECT_EQ(ProbeSig::alive, 0) << destination;
     }
     OSUtil::Send(nullptr, self());
     EXPECT_EQ(OSUtil::Receive(nullptr, 0), nullptr);
+}
+
+// A signal posted quietly waits in the queue until something wakes its receiver, which then takes it in
+// its order.
+TEST(SignalPassingTest, QuietSignalsAreTakenInTheirOrderWithTheNextThatWakes)
+{
+    RecordingProcess receiver;
+    ScopedProcess process(receiver, "QuietReceiver");
+    OSUtil::SendQuietly(new ProbeSig(1), process.pid);
+    OSUtil::SendQuietly(new ProbeSig(2), process.pid);
+    OSUtil::Send(new ProbeSig(3), process.pid);
+    ASSERT_TRUE(receiver.WaitForCount(3));
+    std::vector<int32_t> values;
+    for (const ReceivedSignal& each : receiver.Received())
+        values.push_back(each.value);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), values);
 }
 
 TEST(SignalPassingTest, ReplyGoesBackToTheSenderWithTheConsumersSwapped)

@@ -22,6 +22,9 @@ public:
     // One tick: counts down and, at an expiry, routes a TimeOverSignal to the process at once, on the
     // calling thread. Answers 1 when the timer is to be removed, else 0.
     int tick();
+    // How many coming ticks change nothing but this timer's count: all while it is stopped, none while it
+    // is to be removed.
+    uint32_t sparableTicks() const;
 
     void kill();
     void stop();

@@ -7,15 +7,19 @@
 
 #include "ProcessTimers.h"
 #include "SigConsumer.h"
+#include "TickAllowance.h"
 
 class IntervalTimer;
 class RunnableObject;
+class TraceScope;
 
 // The timers of one process. While it holds at least one timer the client is registered (clocked in)
 // with the timer server's service of its time base; every TickSignal of that service counts each timer
 // down by one, and an expiring timer hands a TimeOverSignal to the process at once. Timers count ticks,
-// not wall-clock time. The client is used only on its owner process's thread and takes no lock. It is
-// the ProcessTimers of every object process.
+// not wall-clock time. The client is used only on its owner process's thread; only its tick allowance
+// is shared with the server: while no timer can expire or is to be removed within the next ticks, the
+// server queues those ticks without waking the process, which takes them in their order with the next
+// signal that wakes it. It is the ProcessTimers of every object process.
 class TimerClient : public SigConsumer, public ProcessTimers
 {
 public:
@@ -31,7 +35,8 @@ public:
     TimerClient(const TimerClient&) = delete;
     TimerClient& operator=(const TimerClient&) = delete;
 
-    // A TickSignal runs schedule and is deleted (true); any other signal is left to the caller (false).
+    // A TickSignal runs schedule, is deleted and grants the server the coming ticks that change nothing
+    // but counts (true); any other signal is left to the caller (false).
     bool consume(SigBase* signal) override;
 
     // A new timer of time ms (repetition -1 without end, 1 once), expiring to process (the calling
@@ -56,6 +61,9 @@ public:
     // Clocks out and deletes every timer.
     void killAllTimers();
 
+    // The trace scope "TimerClientSchedule" of the lines of each tick.
+    static const TraceScope& scheduleScope();
+
     // "# of timers=<n>, I'm STARTED|STOPPED, time base=<tb>, belongs to '<name>', PID=<hex pid>".
     std::string toString() const;
 
@@ -66,6 +74,8 @@ public:
 private:
     // The timer of the handle; null for a null or unknown handle.
     IntervalTimer* findTimer(IntervalTimer* handle) const;
+    // How many coming ticks change nothing but the timers' counts.
+    uint32_t sparableTicks() const;
 
     std::map<IntervalTimer*, std::unique_ptr<IntervalTimer>> timers;
     bool clockedIn;
@@ -73,4 +83,5 @@ private:
     int32_t ownerPid;
     // The time base of the service joined at clock-in; clock-out leaves that very service.
     int32_t joinedTimeBase;
+    TickAllowance allowance;
 };

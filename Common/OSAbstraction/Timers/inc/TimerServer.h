@@ -9,6 +9,7 @@
 #include "TimerService.h"
 
 class SigConsumer;
+class TickAllowance;
 
 // The one process that turns the 4 ms beat of the time-base interrupt (counts of its fast semaphore)
 // into the ticks of the five time bases 20, 100, 200, 500 and 1000 ms. Timer clients register with the
@@ -39,8 +40,9 @@ public:
     void start();
 
     // Registers client (of the process pid) with the service of timeBase; any time base but 20, 100,
-    // 200, 500 and 1000 ms panics and answers false.
-    bool regService(SigConsumer* client, int32_t timeBase, int32_t pid);
+    // 200, 500 and 1000 ms panics and answers false. With an allowance the service queues the ticks it
+    // allows without waking the client.
+    bool regService(SigConsumer* client, int32_t timeBase, int32_t pid, TickAllowance* allowance = nullptr);
     // Removes every registration of client from the service of timeBase; the number removed (0 for an
     // unknown time base).
     int deregService(SigConsumer* client, int32_t timeBase);

@@ -9,6 +9,7 @@
 
 class ServiceClient;
 class SigConsumer;
+class TickAllowance;
 class TraceScope;
 
 // One time base of the timer server: the timer clients registered for it, each of which receives a
@@ -23,8 +24,9 @@ public:
     TimerService(const TimerService&) = delete;
     TimerService& operator=(const TimerService&) = delete;
 
-    // Appends the registration; false (nothing added) for a null consumer.
-    bool addClient(SigConsumer* consumer, int32_t pid);
+    // Appends the registration; false (nothing added) for a null consumer. With an allowance the
+    // service queues the ticks it allows without waking the client.
+    bool addClient(SigConsumer* consumer, int32_t pid, TickAllowance* allowance = nullptr);
     // Removes every registration of the consumer; the number removed.
     int removeClient(SigConsumer* consumer);
     // Whether the service ticks on this beat: (phase offset + beat) mod (period / 4) = 0.

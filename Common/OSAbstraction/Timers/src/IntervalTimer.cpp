@@ -1,5 +1,6 @@
 #include "IntervalTimer.h"
 
+#include <limits>
 #include <sstream>
 
 #include "RunnableObject.h"
@@ -46,6 +47,16 @@ int IntervalTimer::tick()
         }
     }
     return 0;
+}
+
+uint32_t IntervalTimer::sparableTicks() const
+{
+    if (killMe)
+        return 0;
+    if (!running)
+        return std::numeric_limits<uint32_t>::max();
+    // The tick that brings now to 0 expires the timer; a timer of no ticks expires on every tick.
+    return now > 1 ? now - 1 : 0;
 }
 
 void IntervalTimer::kill()

@@ -7,13 +7,15 @@
 #include "TimerServer.h"
 #include "Trace.h"
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 #include <vector>
 
 namespace
 {
 TraceScope timerClientScope("TimerClient");
-TraceScope scheduleScope("TimerClientSchedule");
+TraceScope clientScheduleScope("TimerClientSchedule");
 
 constexpr int32_t TIME_BASE_NOT_SET = -1;
 
@@ -26,6 +28,11 @@ uintptr_t address(const void* object)
 [[maybe_unused]] const bool timersMakerInstalled =
     (ProcessTimers::SetMaker([](int32_t pid) -> ProcessTimers* { return new TimerClient(pid); }), true);
 }  // namespace
+
+const TraceScope& TimerClient::scheduleScope()
+{
+    return clientScheduleScope;
+}
 
 TimerClient* TimerClient::Of(RunnableObject& process)
 {
@@ -48,7 +55,10 @@ bool TimerClient::consume(SigBase* signal)
         return false;
     // Freed before the expiry handlers run, so that a kill that unwinds one leaves nothing behind.
     signal->free();
+    allowance.arrived();
     schedule();
+    if (clockedIn)
+        allowance.grant(sparableTicks());
     return true;
 }
 
@@ -58,6 +68,7 @@ IntervalTimer* TimerClient::setTimer(uint32_t time, uint32_t cookie, int32_t rep
     TRACE_STREAM(timerClientScope, 1,
                  "TCLT: setTimer(" << time << "," << cookie << "," << repetition << "," << std::hex << address(process)
                                    << "," << address(consumer) << ")");
+    allowance.withdraw();
     auto timer = std::make_unique<IntervalTimer>(time, cookie, repetition, process, consumer, ownerPid, getTimeBase());
     IntervalTimer* handle = timer.get();
     timers.emplace(handle, std::move(timer));
@@ -79,6 +90,7 @@ IntervalTimer* TimerClient::findTimer(IntervalTimer* handle) const
 void TimerClient::killTimer(IntervalTimer* handle)
 {
     TRACE_STREAM(timerClientScope, 1, "TCLT: kill timer[" << address(handle) << "]");
+    allowance.withdraw();
     if (IntervalTimer* timer = findTimer(handle))
     {
         timer->kill();
@@ -89,6 +101,7 @@ void TimerClient::killTimer(IntervalTimer* handle)
 void TimerClient::stopTimer(IntervalTimer* handle)
 {
     TRACE_STREAM(timerClientScope, 1, "TCLT: stop timer[" << address(handle) << "]");
+    allowance.withdraw();
     if (IntervalTimer* timer = findTimer(handle))
     {
         timer->stop();
@@ -99,6 +112,7 @@ void TimerClient::stopTimer(IntervalTimer* handle)
 void TimerClient::resumeTimer(IntervalTimer* handle)
 {
     TRACE_STREAM(timerClientScope, 1, "TCLT: resume timer[" << address(handle) << "]");
+    allowance.withdraw();
     if (IntervalTimer* timer = findTimer(handle))
     {
         timer->resume();
@@ -134,13 +148,14 @@ void TimerClient::clockIn()
     const int32_t base = getTimeBase();
     timeBase = base;
     TimerServer* server = TimerServer::getInstance();
-    clockedIn = server != nullptr && server->regService(this, base, ownerPid);
+    clockedIn = server != nullptr && server->regService(this, base, ownerPid, &allowance);
     joinedTimeBase = clockedIn ? base : TIME_BASE_NOT_SET;
     TRACE_STREAM(timerClientScope, 1, "TCLT: clockIn, " << toString());
 }
 
 void TimerClient::clockOut()
 {
+    allowance.withdraw();
     if (clockedIn)
     {
         if (TimerServer* server = TimerServer::getInstance())
@@ -153,7 +168,7 @@ void TimerClient::clockOut()
 
 void TimerClient::schedule()
 {
-    TRACE_STREAM(scheduleScope, 1, "TCLT: schedule " << timers.size() << " timers ...");
+    TRACE_STREAM(clientScheduleScope, 1, "TCLT: schedule " << timers.size() << " timers ...");
     if (!clockedIn)
         return;
     // A timer's expiry handler may set further timers. Only the timers held when the tick came take it:
@@ -165,7 +180,7 @@ void TimerClient::schedule()
     for (IntervalTimer* handle : due)
     {
         IntervalTimer* timer = findTimer(handle);
-        TRACE_STREAM(scheduleScope, 1, "....: schedule now " << timer->toString());
+        TRACE_STREAM(clientScheduleScope, 1, "....: schedule now " << timer->toString());
         if (timer->tick() == 1)
             timers.erase(handle);
     }
@@ -174,6 +189,14 @@ void TimerClient::schedule()
         TRACE_STREAM(timerClientScope, 1, "TCLT: schedule - no more timers!");
         clockOut();
     }
+}
+
+uint32_t TimerClient::sparableTicks() const
+{
+    uint32_t sparable = std::numeric_limits<uint32_t>::max();
+    for (const auto& entry : timers)
+        sparable = std::min(sparable, entry.second->sparableTicks());
+    return sparable;
 }
 
 void TimerClient::killAllTimers()

@@ -255,7 +255,7 @@ TimerService* TimerServer::findService(int32_t timeBase)
     return nullptr;
 }
 
-bool TimerServer::regService(SigConsumer* client, int32_t timeBase, int32_t clientPid)
+bool TimerServer::regService(SigConsumer* client, int32_t timeBase, int32_t clientPid, TickAllowance* allowance)
 {
     TimerService* service = findService(timeBase);
     if (service == nullptr)
@@ -265,7 +265,7 @@ bool TimerServer::regService(SigConsumer* client, int32_t timeBase, int32_t clie
         PANIC(text.str().c_str());
         return false;
     }
-    if (!service->addClient(client, clientPid))
+    if (!service->addClient(client, clientPid, allowance))
         return false;
     // The client's first tick must not wait for the end of a quiet stretch.
     wakeQuietWaiter(service);

@@ -38,7 +38,7 @@ TimerService::TimerService(uint32_t period, uint32_t phaseOffset) : phaseOffset(
 
 TimerService::~TimerService() = default;
 
-bool TimerService::addClient(SigConsumer* consumer, int32_t pid)
+bool TimerService::addClient(SigConsumer* consumer, int32_t pid, TickAllowance* allowance)
 {
     TRACE_STREAM(timerServiceScope, 1,
                  "TSVS: add client=0x" << std::hex << reinterpret_cast<uintptr_t>(consumer) << ", " << toString());
@@ -46,7 +46,7 @@ bool TimerService::addClient(SigConsumer* consumer, int32_t pid)
     if (consumer != nullptr)
     {
         ListGuard guard(lock);
-        clients.push_back(std::make_unique<ServiceClient>(consumer, pid));
+        clients.push_back(std::make_unique<ServiceClient>(consumer, pid, allowance));
         TRACE_STREAM(timerServiceScope, 1, "....: added " << clients.back()->toString());
         added = true;
     }
