@@ -157,10 +157,11 @@ private:
                               int32_t& result);
     int32_t jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action);
 
-    // The payload steps: the first (the next step, or STEP_END with result), the payload put back from
-    // the shadow store (false when it holds none), a new payload from the default volumes, the rack
+    // The payload steps: the first (answers the next step, or the end with result), the payload put back
+    // from the shadow store (false when it holds none), a new payload from the default volumes, the rack
     // object copied into its position's volume or removed from it (sub-actions), the payload moved into
-    // the shadow store, the older states of a payload put back dropped, and the last steps.
+    // the shadow store, the stored states of the configured rack dropped from every position's store, and
+    // the last steps.
     int32_t startPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t& result);
     bool takeFromShadow(BedConfigMgrAct_ConfigPhysPayLoad& action);
     int32_t createPayload(BedConfigMgrAct_ConfigPhysPayLoad& action);
