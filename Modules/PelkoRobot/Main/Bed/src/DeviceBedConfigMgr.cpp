@@ -102,7 +102,10 @@ void DeviceBedConfigMgr::initPhase2(InitSignal* signal)
 {
     BedDevice::initPhase2(signal);
     transactions = std::make_unique<DiagBuffer>("BEDCONFIG_TRANSACT", "%s", TRANSACTION_LINES);
-    // The volumes that hold the rack objects of the payloads on the bed, one per drawer position.
+    // The volumes that hold the rack objects of the payloads on the bed, one per drawer position. A block
+    // without an object device has none: its payload jobs fail at the object look-up.
+    if (!ObjectDefinitionFactory::IsServed())
+        return;
     for (int32_t HWPI = 1; HWPI <= 6; ++HWPI)
         ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_DBVolumeRegistration(
             ODF_DBVolumeDescriptor{ContainerTagDataBlock::tagNameOf(HWPI), 0, false, false, false}));
