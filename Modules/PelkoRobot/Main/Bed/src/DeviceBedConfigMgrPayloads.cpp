@@ -143,12 +143,10 @@ bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad&
             removeFromVolume(HWPI, STEP_REMOVE, offset, channel);
             return false;
         case STEP_REMOVE + 1:
-            // The position leaves the bed whatever the object device answered: the store's move decides.
-            if (const int32_t moved = moveToShadow(HWPI); moved != 0)
-            {
-                result = moved;
-                return true;
-            }
+            // The position leaves the bed whatever the object device answered; a failed removal of the
+            // object is the job's result all the same, as the first error of a job always is.
+            action.keepResult(getReturnedAction(channel)->getReply());
+            action.keepResult(moveToShadow(HWPI));
             result = endPayload(action);
             return true;
         case STEP_END:
