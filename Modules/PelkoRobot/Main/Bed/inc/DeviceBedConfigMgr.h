@@ -158,13 +158,15 @@ private:
     int32_t jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action);
 
     // The payload steps: the first (answers the next step, or the end with result), the payload put back
-    // from the shadow store (false when it holds none), a new payload from the default volumes, the rack
-    // object copied into its position's volume or removed from it (sub-actions), the payload moved into
-    // the shadow store, the stored states of the configured rack dropped from every position's store, and
-    // the last steps.
+    // from the shadow store (false when it holds none), the look-up of a new payload's rack object in the
+    // default volumes (a sub-action; false when the block has no object device), the new payload from the
+    // object found, the rack object copied into its position's volume or removed from it (sub-actions),
+    // the payload moved into the shadow store, the stored states of the configured rack dropped from every
+    // position's store, and the last steps.
     int32_t startPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t& result);
     bool takeFromShadow(BedConfigMgrAct_ConfigPhysPayLoad& action);
-    int32_t createPayload(BedConfigMgrAct_ConfigPhysPayLoad& action);
+    bool lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t offset, uint32_t channel);
+    int32_t createPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel);
     void copyToVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel);
     void removeFromVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel);
     int32_t moveToShadow(int32_t HWPI);

@@ -11,10 +11,10 @@
 #include "HwPayloadContainer.h"
 #include "OpSeqAction.h"
 #include "ODFObject_PelkoRackBase.h"
-#include "ODF_LocalObjectContainer.h"
 #include "ODF_ObjectIdentity.h"
 #include "ODF_Signal_DBDelete.h"
 #include "ODF_Signal_ObjectDefinition.h"
+#include "ODF_Signal_ObjectQuery.h"
 #include "ObjectDefinitionFactory.h"
 #include "Trace.h"
 
@@ -25,10 +25,12 @@ namespace
 {
 constexpr int32_t DOMAIN_BED_PAYLOAD = 2;
 
-// The steps of a payload job: the first, the payload put back from the shadow store, a new payload, its
-// removal, and the end; a sub-action started in a step returns in the step after it.
+// The steps of a payload job: the first, the payload put back from the shadow store, the look-up of a new
+// payload's rack object, the new payload, its removal, and the end; a sub-action started in a step
+// returns in the step after it.
 constexpr int32_t STEP_START = 0;
 constexpr int32_t STEP_FROM_SHADOW = 20;
+constexpr int32_t STEP_LOOKUP = 41;
 constexpr int32_t STEP_NEW = 42;
 constexpr int32_t STEP_REMOVE = 80;
 constexpr int32_t STEP_END = 200;
@@ -107,13 +109,20 @@ bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad&
         case STEP_FROM_SHADOW:
             if (!takeFromShadow(action))
             {
-                step = STEP_NEW;
+                step = STEP_LOOKUP;
                 break;
             }
             copyToVolume(HWPI, STEP_FROM_SHADOW, offset, channel);
             return false;
+        case STEP_LOOKUP:
+            if (!lookUpRack(action, offset, channel))
+            {
+                result = RE_ODF_LOAD_FAILURE;
+                return true;
+            }
+            return false;
         case STEP_NEW:
-            if (const int32_t created = createPayload(action); created != 0)
+            if (const int32_t created = createPayload(action, channel); created != 0)
             {
                 result = created;
                 return true;
@@ -226,24 +235,31 @@ bool DeviceBedConfigMgr::takeFromShadow(BedConfigMgrAct_ConfigPhysPayLoad& actio
     return false;
 }
 
-int32_t DeviceBedConfigMgr::createPayload(BedConfigMgrAct_ConfigPhysPayLoad& action)
+bool DeviceBedConfigMgr::lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t offset, uint32_t channel)
 {
-    const int32_t HWPI = action.HWPI;
-    TRACE_STREAM(traceScope(), 1, " ...create new phys payload at HWPI=" << HWPI << "," << action.identity.toString() << "...");
+    TRACE_STREAM(traceScope(), 1,
+                 " ...create new phys payload at HWPI=" << action.HWPI << "," << action.identity.toString() << "...");
     TRACE_STREAM(traceScope(), 1, " ...check default ODF-volumes...");
-    // The look-up waits for the object device's answer: a block without one has no objects.
+    // A block without an object device has no objects.
     if (!ObjectDefinitionFactory::IsServed())
+        return false;
+    setState(offset + STEP_LOOKUP, channel);
+    executeSubAction(new ODF_Signal_ObjectQuery("", action.identity.key, nullptr), channel);
+    return true;
+}
+
+int32_t DeviceBedConfigMgr::createPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel)
+{
+    auto* found = signalCast<ODF_Signal_ObjectQuery>(getReturnedAction(channel));
+    if (found == nullptr || found->getReply() != 0)
         return RE_ODF_LOAD_FAILURE;
-    ODF_LocalObjectContainer lookup(ContainerTagDataBlock::tagNameOf(HWPI), ODFObject_PelkoRackBase::classId(), nullptr,
-                                    false);
-    const auto* rack = lookup.GetNewObject("", action.identity.key, false) == ODF_LocalObjectContainer::RESULT_SUCCESS
-                           ? dynamic_cast<const ODFObject_PelkoRackBase*>(lookup.GetLocalObject())
-                           : nullptr;
-    if (rack == nullptr)
+    std::unique_ptr<ODFObject_TypeBase> object(found->TakeObject());
+    if (dynamic_cast<ODFObject_PelkoRackBase*>(object.get()) == nullptr)
         return RE_ODF_LOAD_FAILURE;
-    TRACE_STREAM(traceScope(), 1, " ...using default ODF-object=" << lookup.GetObjectIdentity().GetNameKey() << "...");
-    std::unique_ptr<ODFObject_PelkoRackBase> copy(static_cast<ODFObject_PelkoRackBase*>(rack->Clone()));
-    return HwPayloadContainer::createOnBed(HWPI, action.block, action.identity, std::move(copy), payloads[Slot(HWPI)]);
+    TRACE_STREAM(traceScope(), 1, " ...using default ODF-object=" << found->getResultIdentity().GetNameKey() << "...");
+    std::unique_ptr<ODFObject_PelkoRackBase> rack(static_cast<ODFObject_PelkoRackBase*>(object.release()));
+    return HwPayloadContainer::createOnBed(action.HWPI, action.block, action.identity, std::move(rack),
+                                           payloads[Slot(action.HWPI)]);
 }
 
 void DeviceBedConfigMgr::copyToVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel)
