@@ -70,9 +70,10 @@ ODF_Device* ODF_Device::Instance()
 
 void ODF_Device::RegisterVolume(const ODF_DBVolumeDescriptor& descriptor)
 {
+    // Volume names are told apart whatever their case; a volume keeps the name it was registered with.
     const std::string name = ToLower(descriptor.name);
     for (const ODF_DBVolume* volume : volumes)
-        if (volume->name() == name)
+        if (ToLower(volume->name()) == name)
         {
             PANIC("ODF: volume multiply registered");
             return;
@@ -91,7 +92,7 @@ ODF_DBVolume* ODF_Device::FindVolume(const std::string& name, int32_t& reply) co
 {
     const std::string wanted = ToLower(name);
     for (ODF_DBVolume* volume : volumes)
-        if (volume->name() == wanted)
+        if (ToLower(volume->name()) == wanted)
             return volume;
     reply = ERROR_VOLUME;
     return nullptr;

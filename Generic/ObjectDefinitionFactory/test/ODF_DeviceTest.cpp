@@ -137,6 +137,23 @@ TEST_F(PopulatedDatabase, ADeleteRemovesHitByHitAndStopsAtTheFirstVolumeItMayNot
     }
 }
 
+TEST_F(PopulatedDatabase, AVolumeIsFoundByItsNameWhateverTheCase)
+{
+    PanicRecorder panics;
+    RunInBlock(database.block, [&] {
+        ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_DBVolumeRegistration({"Rack_D1", 0, false, false, false}));
+        ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_DBVolumeRegistration({"rack_d1", 0, false, false, false}));
+    });
+    for (const char* volume : {"Rack_D1", "RACK_D1"})
+        EXPECT_EQ(database.Define(volume, volume), 0) << volume;
+    auto* deletion = new ODF_Signal_DBDelete(ODF_ObjectIdentity("rack_d1", "RACK_D1"), 0, true);
+    database.Request<ODF_Signal_DBDelete>(deletion, [&](ODF_Signal_DBDelete& back) {
+        EXPECT_EQ(back.getResult(), 0);
+        EXPECT_EQ(hitsOf(back.deleted()), "rack_d1/RACK_D1");
+    });
+    EXPECT_EQ(std::vector<std::string>{"ODF: volume multiply registered"}, panics.Texts());
+}
+
 TEST_F(PopulatedDatabase, AnObjectQueryHandsOutACopyThatOutlivesTheStoredObject)
 {
     std::unique_ptr<ODFObject_TypeBase> copy;

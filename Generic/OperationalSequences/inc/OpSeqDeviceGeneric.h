@@ -83,6 +83,10 @@ public:
     virtual void abortHandler(AbortSignal* signal);
     // Every action that reaches the device: a new request or a returning sub-action.
     virtual void sigHandler(OpSeqAction* action);
+    // A new request that the device does not take (it aborts, or the channel is locked): it goes back to
+    // its requester with the result code, never having started. A device that has done something for the
+    // request before it arrived undoes it here first.
+    virtual void refuseRequest(OpSeqAction* action, int32_t resultCode);
     virtual OpSeqAction* getCurrentAction(uint32_t channel);
     virtual OpSeqAction* getReturnedAction(uint32_t channel);
     virtual void deleteReturnedAction(uint32_t channel);

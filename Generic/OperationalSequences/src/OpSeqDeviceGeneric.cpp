@@ -271,7 +271,7 @@ void OpSeqDeviceGeneric::sigHandler(OpSeqAction* action)
         if (aborting && action->getCookie().getMode() != OpSeqCookie::MODE_ATOMIC_RUNNING)
         {
             TRACE_STREAM(deviceScope, 1, "OpSeqDeviceGeneric::sigHandler(OpSeqAction*): aborting");
-            action->finish(OpSeqAction::RE_ABORTED);
+            refuseRequest(action, OpSeqAction::RE_ABORTED);
             return;
         }
         const bool locked = IsLocked(action->getCookie(), channel);
@@ -289,7 +289,7 @@ void OpSeqDeviceGeneric::sigHandler(OpSeqAction* action)
             TRACE_STREAM(deviceScope, 1, action->printParams(""));
             if (blockListingsEnabled())
                 dumpState();
-            action->finish(OpSeqAction::RE_DEVICE_LOCKED);
+            refuseRequest(action, OpSeqAction::RE_DEVICE_LOCKED);
             return;
         }
         TRACE_STREAM(deviceScope, 3, "OpSeqDeviceGeneric::sigHandler(OpSeqAction*): pushing front:");
@@ -334,6 +334,11 @@ void OpSeqDeviceGeneric::sigHandler(OpSeqAction* action)
     if (front.action->getCookie().getMode() == OpSeqCookie::MODE_ATOMIC)
         front.action->setAtomicRunning();
     doAction(channel, front.abortRequested);
+}
+
+void OpSeqDeviceGeneric::refuseRequest(OpSeqAction* action, int32_t resultCode)
+{
+    action->finish(resultCode);
 }
 
 void OpSeqDeviceGeneric::executeSubAction(OpSeqAction* action, uint32_t channel)

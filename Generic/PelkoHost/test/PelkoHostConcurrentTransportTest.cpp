@@ -57,6 +57,21 @@ public:
     // The job log as the diagnosis dumps it, newest line first, each "<seconds>, " and the entry.
     std::string JobLog() { return controller.DiagBuffer(input, "TRANSPACT"); }
 
+    // Switches the transport's trace lines on: true once the shell has taken the setting.
+    bool TraceTransport()
+    {
+        ChildProcess& program = host.Program();
+        for (const char* line : {"bshell 4", "ton", "set DeviceConcurrentTransport stream", "list DeviceConcurrentTransport"})
+            program.Type(line);
+        return program.WaitForErrorText("COMMAND TraceServer: list DeviceConcurrentTransport");
+    }
+    // Waits until the transport's trace shows that a system abort begun after the first `from` characters
+    // of the output is over for the transport: until then it refuses every job that reaches it.
+    bool WaitForTheAbortsEnd(size_t from)
+    {
+        return host.Program().WaitForErrorTextAfter(" ==> Execute trailing abort operations:", from);
+    }
+
     // What the shell answers to "call " + function, once the shell has run it.
     std::string Shell(const std::string& function)
     {
@@ -226,7 +241,11 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
 
     // Answered at once; the job ends later with its event, whose parameter is its number in the log. The
     // moves go to the built-in racks' home position, which leaves the needle on the arm: the needle moves,
-    // the valve job finds no valve, and the calibration device refuses its commands.
+    // the valve job finds no valve, and the calibration device refuses its commands. The valve job's error
+    // aborts the system: the calibration commands wait for the abort's end, else their jobs would come
+    // back aborted.
+    ASSERT_TRUE(robot.TraceTransport());
+    const size_t beforeTheAbort = started.host.Program().ErrorOutput().size();
     const struct
     {
         const char* line;
@@ -248,6 +267,7 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
         EXPECT_EQ(0u, entry.rfind(std::string(job.entry) + "ClientID=FracCol_Commands,", 0)) << entry;
         EXPECT_TRUE(Contains(entry, "JobID=" + std::to_string(jobID))) << entry;
     }
+    EXPECT_TRUE(robot.WaitForTheAbortsEnd(beforeTheAbort));
     // The calibration device fails the calibration jobs on scopes that do not exist: no event, the reply in
     // the log.
     const struct

@@ -37,6 +37,14 @@ std::string Shell(RunningHost& host, const std::string& function)
     return ShellAnswer(program.ErrorOutput().substr(from), line);
 }
 
+// The object of the tube rack in the volume of a drawer position, as the object listing shows it (volume
+// names in small letters).
+std::regex TubeRackIn(const std::string& volume)
+{
+    return std::regex("\"NAMEKEY\":\"P5120-60025\",\"TYPENAME\":\"[^\"]+\",\"dbvolume\":\"" + volume + "\"",
+                      std::regex::icase);
+}
+
 // Reads the event unit until an event line matches: true when one does before the unit falls silent.
 bool NextEvent(HostController& controller, uint16_t events, const std::string& pattern)
 {
@@ -78,12 +86,19 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
                                "Domain_Static,VirtualPosition[Bed_HW_VirtualPositions[P5120-HomePos]],(-1, 1),",
                                "Domain_PhysRack,Container[Bed_HW_D2F[P5120-60025]],(2, 1),"})
         EXPECT_TRUE(Contains(domains, domain)) << domain;
-    // Drawer 3 goes out: its rack leaves the bed and its user positions.
+    // Each rack's object stands in the volume of its position.
+    std::string objects = listings.List("~ODF:OBJECTS");
+    for (const char* volume : {"PTB_D2C1", "PTB_D3C1"})
+        EXPECT_TRUE(std::regex_search(objects, TubeRackIn(volume))) << volume << objects;
+    // Drawer 3 goes out: its rack leaves the bed, its user positions and its position's volume.
     EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 3,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 3,0,1,0"));
     EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0",
               AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,0,0"));
     EXPECT_EQ(0u, AskUntil(controller, host.Program(), input, "BED:CONFIG? 3,1", "RA 00000 BED:CONFIG 3,1,\"3,1,0,")
                       .rfind("RA 00000 BED:CONFIG 3,1,\"3,1,0,", 0));
+    objects = listings.List("~ODF:OBJECTS");
+    EXPECT_FALSE(std::regex_search(objects, TubeRackIn("PTB_D3C1"))) << objects;
+    EXPECT_TRUE(std::regex_search(objects, TubeRackIn("PTB_D2C1"))) << objects;
     // The drawer's job logs the job of each of its positions before its own line: the rack at the front
     // goes into the shadow store, the empty back position has nothing to take away.
     const std::string drawerLog = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");

@@ -149,13 +149,29 @@ private:
     int32_t jobUpdateVesselState(BedConfigMgrAct_UpdateVesselState& action);
     int32_t jobUnlockVesselStateWithLock(BedConfigMgrAct_UnlockVesselStateWithLock& action);
     int32_t jobLockPhysDrawer(BedConfigMgrAct_LockPhysDrawer& action);
-    int32_t jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer& action);
-    int32_t jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action);
+    // The drawer and payload jobs run in steps: each answers false while a sub-action it started runs on
+    // the channel, true when the job has ended with result.
+    bool jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer& action, uint32_t channel, int32_t& result);
+    // step: the payload job's step; offset: what the channel's state adds to it.
+    bool jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t step, int32_t offset, uint32_t channel,
+                              int32_t& result);
     int32_t jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action);
 
-    // The payload steps: a new payload from the default volumes, and its removal into the shadow store.
-    int32_t configurePayload(BedConfigMgrAct_ConfigPhysPayLoad& action);
-    int32_t removePayload(int32_t HWPI);
+    // The payload steps: the first (answers the next step, or the end with result), the payload put back
+    // from the shadow store (false when it holds none), the look-up of a new payload's rack object in the
+    // default volumes (a sub-action; false when the block has no object device), the new payload from the
+    // object found, the rack object copied into its position's volume or removed from it (sub-actions),
+    // the payload moved into the shadow store, the stored states of the configured rack dropped from every
+    // position's store, and the last steps.
+    int32_t startPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t& result);
+    bool takeFromShadow(BedConfigMgrAct_ConfigPhysPayLoad& action);
+    bool lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t offset, uint32_t channel);
+    int32_t createPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel);
+    void copyToVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel);
+    void removeFromVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel);
+    int32_t moveToShadow(int32_t HWPI);
+    void dropOlderStates(BedConfigMgrAct_ConfigPhysPayLoad& action);
+    int32_t endPayload(BedConfigMgrAct_ConfigPhysPayLoad& action);
     // Maps the payload's locations at the HWPI to the user grids, or frees the grids it held.
     int32_t mapToUserGrids(int32_t HWPI);
     void dissociate(UserAccessGrid& grid);

@@ -14,10 +14,14 @@
 #include "BedConfigResult.h"
 #include "BedControlNotificationSig.h"
 #include "CalibJob.h"
+#include "ContainerTagDataBlock.h"
 #include "DiagBuffer.h"
 #include "EventController.h"
 #include "FcPositionQueue.h"
 #include "HwPayloadContainer.h"
+#include "ODF_DBVolumeDescriptor.h"
+#include "ODF_Signal_DBVolumeRegistration.h"
+#include "ObjectDefinitionFactory.h"
 #include "Trace.h"
 #include "VirtualPosRack.h"
 #include "WashPortRack.h"
@@ -48,7 +52,8 @@ DeviceBedConfigMgr* DeviceBedConfigMgr::getInstance()
 }
 
 DeviceBedConfigMgr::DeviceBedConfigMgr()
-    : BedDevice("DeviceBedConfigMgr", bedConfigMgrScope, false, 1, true), table(HwLocationTable::instance()),
+    // A job waits for the object device on its channel: the requests that arrive meanwhile wait for their turn.
+    : BedDevice("DeviceBedConfigMgr", bedConfigMgrScope, false, 1, true, true), table(HwLocationTable::instance()),
       washPort(std::make_unique<WashPortRack>()), virtualPositions(std::make_unique<VirtualPosRack>()),
       fcQueue(std::make_unique<FcPositionQueue>())
 {
@@ -97,6 +102,13 @@ void DeviceBedConfigMgr::initPhase2(InitSignal* signal)
 {
     BedDevice::initPhase2(signal);
     transactions = std::make_unique<DiagBuffer>("BEDCONFIG_TRANSACT", "%s", TRANSACTION_LINES);
+    // The volumes that hold the rack objects of the payloads on the bed, one per drawer position. A block
+    // without an object device has none: its payload jobs fail at the object look-up.
+    if (!ObjectDefinitionFactory::IsServed())
+        return;
+    for (int32_t HWPI = 1; HWPI <= 6; ++HWPI)
+        ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_DBVolumeRegistration(
+            ODF_DBVolumeDescriptor{ContainerTagDataBlock::tagNameOf(HWPI), 0, false, false, false}));
 }
 
 void DeviceBedConfigMgr::initPhase3(InitSignal* signal)
@@ -173,9 +185,15 @@ void DeviceBedConfigMgr::doAction(uint32_t channel, bool)
     else if (auto* lock = As<BedConfigMgrAct_LockPhysDrawer>(current))
         result = jobLockPhysDrawer(*lock);
     else if (auto* drawer = As<BedConfigMgrAct_ConfigPhysDrawer>(current))
-        result = jobConfigPhysDrawer(*drawer);
+    {
+        if (!jobConfigPhysDrawer(*drawer, channel, result))
+            return;
+    }
     else if (auto* payload = As<BedConfigMgrAct_ConfigPhysPayLoad>(current))
-        result = jobConfigPhysPayLoad(*payload);
+    {
+        if (!jobConfigPhysPayLoad(*payload, getState(channel), 0, channel, result))
+            return;
+    }
     else if (As<BedConfigMgrAct_ConfigFCEmission>(current) != nullptr)
         emitFCConfiguration(*action);
     else if (As<BedConfigMgrAct_CalibJobsEmission>(current) != nullptr)

@@ -1,22 +1,43 @@
-// The drawer and payload jobs: tag data becomes a payload at its drawer position, a payload taken off
-// goes into the shadow store, and the payload's locations are mapped to the user grids.
+// The drawer and payload jobs: tag data becomes a payload at its drawer position with its rack object in
+// the position's volume, a payload taken off goes into the shadow store and its object out of the volume,
+// and the payload's locations are mapped to the user grids.
 #include "DeviceBedConfigMgr.h"
 
 #include "BedConfigMgrAct_ConfigPhysDrawer.h"
 #include "BedConfigMgrAct_ConfigPhysPayLoad.h"
 #include "BedConfigMgrAct_LockPhysDrawer.h"
+#include "Assertion.h"
 #include "BedConfigResult.h"
 #include "HwPayloadContainer.h"
+#include "OpSeqAction.h"
 #include "ODFObject_PelkoRackBase.h"
-#include "ODF_LocalObjectContainer.h"
+#include "ODF_ObjectIdentity.h"
+#include "ODF_Signal_DBDelete.h"
+#include "ODF_Signal_ObjectDefinition.h"
+#include "ODF_Signal_ObjectQuery.h"
 #include "ObjectDefinitionFactory.h"
 #include "Trace.h"
 
 #include <map>
+#include <memory>
 
 namespace
 {
 constexpr int32_t DOMAIN_BED_PAYLOAD = 2;
+
+// The steps of a payload job: the first, the payload put back from the shadow store, the look-up of a new
+// payload's rack object, the new payload, its removal, and the end; a sub-action started in a step
+// returns in the step after it.
+constexpr int32_t STEP_START = 0;
+constexpr int32_t STEP_FROM_SHADOW = 20;
+constexpr int32_t STEP_LOOKUP = 41;
+constexpr int32_t STEP_NEW = 42;
+constexpr int32_t STEP_REMOVE = 80;
+constexpr int32_t STEP_END = 200;
+// The drawer job runs the payload jobs of its front and back position on its channel, their steps
+// offset by these.
+constexpr int32_t FRONT_STEPS = 1000;
+constexpr int32_t BACK_STEPS = 2000;
 
 size_t Slot(int32_t HWPI)
 {
@@ -36,77 +57,160 @@ int32_t DeviceBedConfigMgr::jobLockPhysDrawer(BedConfigMgrAct_LockPhysDrawer& ac
     return 0;
 }
 
-int32_t DeviceBedConfigMgr::jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer& action)
+bool DeviceBedConfigMgr::jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer& action, uint32_t channel, int32_t& result)
 {
-    if (action.D < 1 || action.D > 3)
-        return RE_INVALID_DRAWER;
-    if (drawerLocked[static_cast<size_t>(action.D - 1)])
-        return RE_DRAWER_LOCKED;
-    suppressEvents = true;
-    // Each position's job is logged as every job of the manager is; its result does not make the drawer's.
-    for (const ContainerTagDataBlock* block : {&action.front, &action.back})
+    int32_t state = getState(channel);
+    if (state == 0)
     {
-        BedConfigMgrAct_ConfigPhysPayLoad payload(*block);
-        (void)closeJob(payload, jobConfigPhysPayLoad(payload));
+        if (action.D < 1 || action.D > 3)
+        {
+            result = RE_INVALID_DRAWER;
+            return true;
+        }
+        if (drawerLocked[static_cast<size_t>(action.D - 1)])
+        {
+            result = RE_DRAWER_LOCKED;
+            return true;
+        }
+        suppressEvents = true;
+        action.position = std::make_unique<BedConfigMgrAct_ConfigPhysPayLoad>(action.front);
+        state = FRONT_STEPS;
     }
+    // Each position's job is logged as every job of the manager is; its result does not make the drawer's.
+    for (;;)
+    {
+        const int32_t offset = state >= BACK_STEPS ? BACK_STEPS : FRONT_STEPS;
+        int32_t positionResult = 0;
+        if (!jobConfigPhysPayLoad(*action.position, state - offset, offset, channel, positionResult))
+            return false;
+        (void)closeJob(*action.position, positionResult);
+        if (offset == BACK_STEPS)
+            break;
+        action.position = std::make_unique<BedConfigMgrAct_ConfigPhysPayLoad>(action.back);
+        state = BACK_STEPS;
+    }
+    action.position.reset();
     suppressEvents = false;
     sendChangeEvents();
-    return 0;
+    result = 0;
+    return true;
 }
 
-int32_t DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action)
+bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t step, int32_t offset,
+                                              uint32_t channel, int32_t& result)
+{
+    const int32_t HWPI = action.HWPI;
+    for (;;)
+        switch (step)
+        {
+        case STEP_START:
+            step = startPayload(action, result);
+            break;
+        case STEP_FROM_SHADOW:
+            if (!takeFromShadow(action))
+            {
+                step = STEP_LOOKUP;
+                break;
+            }
+            copyToVolume(HWPI, STEP_FROM_SHADOW, offset, channel);
+            return false;
+        case STEP_LOOKUP:
+            if (!lookUpRack(action, offset, channel))
+            {
+                result = RE_ODF_LOAD_FAILURE;
+                return true;
+            }
+            return false;
+        case STEP_NEW:
+            if (const int32_t created = createPayload(action, channel); created != 0)
+            {
+                result = created;
+                return true;
+            }
+            copyToVolume(HWPI, STEP_NEW, offset, channel);
+            return false;
+        case STEP_FROM_SHADOW + 1:
+        case STEP_NEW + 1:
+            result = getReturnedAction(channel)->getReply();
+            if (result != 0)
+                return true;
+            TRACE_STREAM(traceScope(), 1, " ...copied ODF-object back to dbvol '" << ContainerTagDataBlock::tagNameOf(HWPI)
+                                                                                  << "'...");
+            dropOlderStates(action);
+            TRACE_STREAM(traceScope(), 1, " ...create calib domains at HWPI=" << HWPI << "...");
+            queuedUpdateCalibJob_CreatePayLoad(*payloads[Slot(HWPI)], DOMAIN_BED_PAYLOAD, action.block.getStamp());
+            result = endPayload(action);
+            return true;
+        case STEP_REMOVE:
+            TRACE_STREAM(traceScope(), 1, " remove phys payload at HWPI=" << HWPI);
+            if (payloads[Slot(HWPI)] == nullptr)
+            {
+                result = RE_HWPOS_EMPTY;
+                return true;
+            }
+            TRACE_STREAM(traceScope(), 1, " ...remove from ODF...");
+            removeFromVolume(HWPI, STEP_REMOVE, offset, channel);
+            return false;
+        case STEP_REMOVE + 1:
+            // The position leaves the bed whatever the object device answered; a failed removal of the
+            // object is the job's result all the same, as the first error of a job always is.
+            action.keepResult(getReturnedAction(channel)->getReply());
+            action.keepResult(moveToShadow(HWPI));
+            result = endPayload(action);
+            return true;
+        case STEP_END:
+            return true;
+        default:
+            PANIC("DeviceBedConfigMgr: payload job in an unknown step");
+            result = OpSeqAction::RE_ABORTED;
+            return true;
+        }
+}
+
+int32_t DeviceBedConfigMgr::startPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t& result)
 {
     const int32_t HWPI = action.HWPI;
     HwLocation record;
+    result = 0;
     if (HWPI < 1 || HWPI > 6 || !table.find(HWPI, record))
-        return RE_INVALID_HWPOSIDX;
-    std::unique_ptr<HwPayloadContainer>& slot = payloads[Slot(HWPI)];
-    if (action.query)
+        result = RE_INVALID_HWPOSIDX;
+    else if (action.query)
     {
+        const std::unique_ptr<HwPayloadContainer>& slot = payloads[Slot(HWPI)];
         TRACE_STREAM(traceScope(), 1, " query phys payload at HWPI=" << HWPI << ":");
         if (slot == nullptr)
-            return RE_HWPOS_EMPTY;
-        action.block.copyData(slot->tagData);
-        action.identity = slot->identity;
-        return 0;
+            result = RE_HWPOS_EMPTY;
+        else
+        {
+            action.block.copyData(slot->tagData);
+            action.identity = slot->identity;
+        }
     }
-    if (drawerLocked[static_cast<size_t>(record.drawer - 1)])
-        return RE_DRAWER_LOCKED;
-    if (!lastTagStamps[Slot(HWPI)].takeIfNewer(action.block.getStamp()))
-        return RE_REDUNDANT_RFID_DATA;
-    int32_t result = 0;
-    if (!action.block.isPresent())
-    {
-        result = removePayload(HWPI);
-        if (result != 0)
-            return result;
-    }
+    else if (drawerLocked[static_cast<size_t>(record.drawer - 1)])
+        result = RE_DRAWER_LOCKED;
+    else if (!lastTagStamps[Slot(HWPI)].takeIfNewer(action.block.getStamp()))
+        result = RE_REDUNDANT_RFID_DATA;
+    else if (!action.block.isPresent())
+        return STEP_REMOVE;
+    else if (action.block.getPN().empty() || action.block.getSN().empty())
+        result = RE_INVALID_RFID_DATA;
     else
     {
-        if (action.block.getPN().empty() || action.block.getSN().empty())
-            return RE_INVALID_RFID_DATA;
         action.identity = PayloadIdentity::fromTag(action.block);
         TRACE_STREAM(traceScope(), 1, " configure phys payload with " << action.block.toString() << "\n  "
                                                                       << action.identity.toString());
-        if (slot != nullptr)
-            return RE_HWPOS_NOTEMPTY;
-        result = configurePayload(action);
-        if (result != 0)
-            return result;
+        if (payloads[Slot(HWPI)] != nullptr)
+            result = RE_HWPOS_NOTEMPTY;
+        else
+            return STEP_FROM_SHADOW;
     }
-    TRACE_STREAM(traceScope(), 1, " ...updating user-access-grid for HWPI=" << HWPI << "...");
-    action.keepResult(mapToUserGrids(HWPI));
-    emitFCConfiguration(action);
-    emitCalibJobs(action);
-    sendChangeEvents();
-    return action.keptResult() != 0 ? action.keptResult() : result;
+    return STEP_END;
 }
 
-int32_t DeviceBedConfigMgr::configurePayload(BedConfigMgrAct_ConfigPhysPayLoad& action)
+bool DeviceBedConfigMgr::takeFromShadow(BedConfigMgrAct_ConfigPhysPayLoad& action)
 {
-    const int32_t HWPI = action.HWPI;
-    std::vector<std::unique_ptr<HwPayloadContainer>>& shadow = shadows[Slot(HWPI)];
-    std::unique_ptr<HwPayloadContainer>& slot = payloads[Slot(HWPI)];
+    std::vector<std::unique_ptr<HwPayloadContainer>>& shadow = shadows[Slot(action.HWPI)];
+    std::unique_ptr<HwPayloadContainer>& slot = payloads[Slot(action.HWPI)];
     for (auto entry = shadow.rbegin(); entry != shadow.rend(); ++entry)
         if ((*entry)->identity == action.identity)
         {
@@ -126,28 +230,73 @@ int32_t DeviceBedConfigMgr::configurePayload(BedConfigMgrAct_ConfigPhysPayLoad& 
                     location->calibState.accessible = false;
                 }
             }
-            break;
+            return true;
         }
+    return false;
+}
+
+bool DeviceBedConfigMgr::lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t offset, uint32_t channel)
+{
+    TRACE_STREAM(traceScope(), 1,
+                 " ...create new phys payload at HWPI=" << action.HWPI << "," << action.identity.toString() << "...");
+    TRACE_STREAM(traceScope(), 1, " ...check default ODF-volumes...");
+    // A block without an object device has no objects.
+    if (!ObjectDefinitionFactory::IsServed())
+        return false;
+    setState(offset + STEP_LOOKUP, channel);
+    executeSubAction(new ODF_Signal_ObjectQuery("", action.identity.key, nullptr), channel);
+    return true;
+}
+
+int32_t DeviceBedConfigMgr::createPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel)
+{
+    auto* found = signalCast<ODF_Signal_ObjectQuery>(getReturnedAction(channel));
+    if (found == nullptr || found->getReply() != 0)
+        return RE_ODF_LOAD_FAILURE;
+    std::unique_ptr<ODFObject_TypeBase> object(found->TakeObject());
+    if (dynamic_cast<ODFObject_PelkoRackBase*>(object.get()) == nullptr)
+        return RE_ODF_LOAD_FAILURE;
+    TRACE_STREAM(traceScope(), 1, " ...using default ODF-object=" << found->getResultIdentity().GetNameKey() << "...");
+    std::unique_ptr<ODFObject_PelkoRackBase> rack(static_cast<ODFObject_PelkoRackBase*>(object.release()));
+    return HwPayloadContainer::createOnBed(action.HWPI, action.block, action.identity, std::move(rack),
+                                           payloads[Slot(action.HWPI)]);
+}
+
+void DeviceBedConfigMgr::copyToVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel)
+{
+    setState(offset + step, channel);
+    executeSubAction(new ODF_Signal_ObjectDefinition(ContainerTagDataBlock::tagNameOf(HWPI), *payloads[Slot(HWPI)]->rack,
+                                                     false),
+                     channel);
+}
+
+void DeviceBedConfigMgr::removeFromVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel)
+{
+    const ODF_ObjectIdentity object(ContainerTagDataBlock::tagNameOf(HWPI),
+                                    payloads[Slot(HWPI)]->rack->identity().GetNameKey());
+    setState(offset + step, channel);
+    executeSubAction(new ODF_Signal_DBDelete(object, 0, false), channel);
+}
+
+int32_t DeviceBedConfigMgr::moveToShadow(int32_t HWPI)
+{
+    std::unique_ptr<HwPayloadContainer>& slot = payloads[Slot(HWPI)];
+    TRACE_STREAM(traceScope(), 1, " ...move phys payload to shadow store at HWPI=" << HWPI << "...");
     if (slot == nullptr)
-    {
-        TRACE_STREAM(traceScope(), 1, " ...create new phys payload at HWPI=" << HWPI << "," << action.identity.toString() << "...");
-        TRACE_STREAM(traceScope(), 1, " ...check default ODF-volumes...");
-        // The look-up waits for the object device's answer: a block without one has no objects.
-        if (!ObjectDefinitionFactory::IsServed())
-            return RE_ODF_LOAD_FAILURE;
-        ODF_LocalObjectContainer lookup(ContainerTagDataBlock::tagNameOf(HWPI), ODFObject_PelkoRackBase::classId(), nullptr,
-                                        false);
-        const auto* rack = lookup.GetNewObject("", action.identity.key, false) == ODF_LocalObjectContainer::RESULT_SUCCESS
-                               ? dynamic_cast<const ODFObject_PelkoRackBase*>(lookup.GetLocalObject())
-                               : nullptr;
-        if (rack == nullptr)
-            return RE_ODF_LOAD_FAILURE;
-        TRACE_STREAM(traceScope(), 1, " ...using default ODF-object=" << lookup.GetObjectIdentity().GetNameKey() << "...");
-        std::unique_ptr<ODFObject_PelkoRackBase> copy(static_cast<ODFObject_PelkoRackBase*>(rack->Clone()));
-        if (const int32_t created = HwPayloadContainer::createOnBed(HWPI, action.block, action.identity, std::move(copy), slot);
-            created != 0)
-            return created;
-    }
+        return RE_HWPOS_EMPTY;
+    // The store keeps one payload per position: the one taken off last.
+    std::vector<std::unique_ptr<HwPayloadContainer>>& shadow = shadows[Slot(HWPI)];
+    shadow.clear();
+    slot->shadowAge = 1;
+    const HwLocation record = slot->record;
+    shadow.push_back(std::move(slot));
+    TRACE_STREAM(traceScope(), 1, " ...remove calib domains at HWPI=" << HWPI << "...");
+    queuedUpdateCalibJob_RemovePayLoad(record.drawer, record.container, ChangeId::fresh());
+    return 0;
+}
+
+void DeviceBedConfigMgr::dropOlderStates(BedConfigMgrAct_ConfigPhysPayLoad& action)
+{
     // A rack put at another position leaves no older state of itself behind.
     for (int32_t other = 1; other <= 6; ++other)
     {
@@ -161,27 +310,16 @@ int32_t DeviceBedConfigMgr::configurePayload(BedConfigMgrAct_ConfigPhysPayLoad& 
                 break;
             }
     }
-    TRACE_STREAM(traceScope(), 1, " ...create calib domains at HWPI=" << HWPI << "...");
-    queuedUpdateCalibJob_CreatePayLoad(*slot, DOMAIN_BED_PAYLOAD, action.block.getStamp());
-    return 0;
 }
 
-int32_t DeviceBedConfigMgr::removePayload(int32_t HWPI)
+int32_t DeviceBedConfigMgr::endPayload(BedConfigMgrAct_ConfigPhysPayLoad& action)
 {
-    TRACE_STREAM(traceScope(), 1, " remove phys payload at HWPI=" << HWPI);
-    std::unique_ptr<HwPayloadContainer>& slot = payloads[Slot(HWPI)];
-    if (slot == nullptr)
-        return RE_HWPOS_EMPTY;
-    TRACE_STREAM(traceScope(), 1, " ...move phys payload to shadow store at HWPI=" << HWPI << "...");
-    // The store keeps one payload per position: the one taken off last.
-    std::vector<std::unique_ptr<HwPayloadContainer>>& shadow = shadows[Slot(HWPI)];
-    shadow.clear();
-    slot->shadowAge = 1;
-    const HwLocation record = slot->record;
-    shadow.push_back(std::move(slot));
-    TRACE_STREAM(traceScope(), 1, " ...remove calib domains at HWPI=" << HWPI << "...");
-    queuedUpdateCalibJob_RemovePayLoad(record.drawer, record.container, ChangeId::fresh());
-    return 0;
+    TRACE_STREAM(traceScope(), 1, " ...updating user-access-grid for HWPI=" << action.HWPI << "...");
+    action.keepResult(mapToUserGrids(action.HWPI));
+    emitFCConfiguration(action);
+    emitCalibJobs(action);
+    sendChangeEvents();
+    return action.keptResult();
 }
 
 void DeviceBedConfigMgr::dissociate(UserAccessGrid& grid)

@@ -171,6 +171,9 @@ public:
 
     // The job line of the action in "TRANSPACT" (when the buffer exists).
     void logJob(ConcurrentTransportAction& action);
+    // What every job's end does: the reply, the job log, the command's answer, the implicit allocation
+    // released.
+    void closeJob(ConcurrentTransportAction& action, int32_t resultCode);
     // The state dumps, each its title line and then its content.
     std::string allocationStateText() const;
     std::string clientConfigText() const;
@@ -201,6 +204,9 @@ public:
     void doAction(uint32_t channel, bool abortRequested) override;
     // The job end: reply, job log, command answer and the release of an implicit allocation.
     void finishAction(int32_t resultCode, uint32_t channel) override;
+    // A job that arrives while the device aborts (or its channel is locked) never starts: it ends as a job
+    // does, so that it is logged, its command answered and the allocation made for it released.
+    void refuseRequest(OpSeqAction* action, int32_t resultCode) override;
     // Registrations of position receivers and calls from other threads; everything else to the engine.
     void receiveSignal(SigBase* signal) override;
 

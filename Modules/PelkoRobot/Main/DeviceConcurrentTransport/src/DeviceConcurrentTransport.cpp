@@ -565,28 +565,39 @@ void DeviceConcurrentTransport::finishAction(int32_t resultCode, uint32_t channe
     auto* action = signalCast<ConcurrentTransportAction>(getCurrentAction(channel));
     if (action != nullptr)
     {
-        action->setReply(resultCode);
-        logJob(*action);
-        TRACE_STREAM(deviceConcurrentTransportTrace, 1,
-                     "Finished: JobID=" << action->JobID << ", Reply=" << resultCode << ", "
-                                        << action->getResultText());
-        if (TotabSignal* command = action->takeCommand())
-        {
-            if (auto* calib = signalCast<ConcurrTrnspAct_CalibCmd>(action);
-                calib != nullptr && command->getToken() == TOKEN_CALIB_TEST)
-            {
-                command->setInt(calib->CalibTranslationUpdateResult, 4, 0);
-                command->setInt(calib->Hit ? 1 : 0, 5, 0);
-            }
-            answerCommand(command, resultCode);
-        }
-        removeAllocationHandle(action->temporaryHandle, false);
+        closeJob(*action, resultCode);
         trailingAbort();
         const std::string entries = action->traceList.toText();
         if (!entries.empty())
             TRACE_STREAM(deviceConcurrentTransportTrace, 1, entries);
     }
     OpSeqDeviceGeneric::finishAction(resultCode, channel);
+}
+
+void DeviceConcurrentTransport::refuseRequest(OpSeqAction* action, int32_t resultCode)
+{
+    if (auto* job = signalCast<ConcurrentTransportAction>(action))
+        closeJob(*job, resultCode);
+    OpSeqDeviceGeneric::refuseRequest(action, resultCode);
+}
+
+void DeviceConcurrentTransport::closeJob(ConcurrentTransportAction& action, int32_t resultCode)
+{
+    action.setReply(resultCode);
+    logJob(action);
+    TRACE_STREAM(deviceConcurrentTransportTrace, 1,
+                 "Finished: JobID=" << action.JobID << ", Reply=" << resultCode << ", " << action.getResultText());
+    if (TotabSignal* command = action.takeCommand())
+    {
+        if (auto* calib = signalCast<ConcurrTrnspAct_CalibCmd>(&action);
+            calib != nullptr && command->getToken() == TOKEN_CALIB_TEST)
+        {
+            command->setInt(calib->CalibTranslationUpdateResult, 4, 0);
+            command->setInt(calib->Hit ? 1 : 0, 5, 0);
+        }
+        answerCommand(command, resultCode);
+    }
+    removeAllocationHandle(action.temporaryHandle, false);
 }
 
 void DeviceConcurrentTransport::receiveSignal(SigBase* signal)

@@ -204,6 +204,20 @@ TEST_F(ConcurrentTransportCommandsTest, TheCalibrationCommandsRunTheirJobsAndRel
     }
 }
 
+// A command's job that reaches the device while the system aborts never starts; the allocation the command
+// made for it ends all the same, so the robot is not left allocated to the command's client.
+TEST_F(ConcurrentTransportCommandsTest, AJobRefusedDuringAnAbortReleasesItsCommandsHandle)
+{
+    ConcurrentTransportClient controller(host.block.id());
+    ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) { device.abortStart(); });
+    const CommandReply reply = controller.Command(MakeCommand(Device::TOKEN_CALIB_SCAN, CalibArguments(20003)));
+    EXPECT_EQ(reply.reply, 0) << "answered before the job reaches the device";
+    EXPECT_TRUE(WaitUntil([] { return Handles().empty(); })) << "the refused job's handle is released";
+    ConcurrentTransportHost::OnDevice([](DeviceConcurrentTransport& device) { device.abortDone(); });
+    EXPECT_EQ(controller.Command(MakeCommand(Device::TOKEN_CALIB_SCAN, CalibArguments(20003))).reply, 0);
+    EXPECT_TRUE(WaitUntil([] { return Handles().empty(); }));
+}
+
 TEST(ConcurrentTransportCalibRecordTest, TheCalibrationCommandsBuildTheirRecords)
 {
     const struct
