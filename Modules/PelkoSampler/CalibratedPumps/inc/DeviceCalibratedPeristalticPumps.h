@@ -110,6 +110,10 @@ private:
     bool needsIndex(MeteringPump& pump, uint32_t channel);
     void startMove(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, int32_t target, double rpm,
                    uint32_t channel);
+    // The move of the initial-turn, index and offset jobs: from the position from to the action's final
+    // target at its speed, traced and announced by the move's start event.
+    void startJobMove(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, int32_t from,
+                      uint32_t channel);
     // The returned move's reply: 0, else the trace and RE_ERROR_DRIVE.
     int32_t driveCheck(MeteringPump& pump, uint32_t channel);
     void endOfMove(MeteringPump& pump, uint32_t channel);

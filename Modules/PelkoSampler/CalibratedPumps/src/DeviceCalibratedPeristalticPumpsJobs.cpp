@@ -133,6 +133,14 @@ void DeviceCalibratedPeristalticPumps::startMove(Action& action, MeteringPump& p
                      channel);
 }
 
+void DeviceCalibratedPeristalticPumps::startJobMove(Action& action, MeteringPump& pump, int32_t from, uint32_t channel)
+{
+    TRACE_STREAM(jobTrace, 1,
+                 pump.name << ": Pump move started: " << from << "cnts -> " << action.finalTarget << "cnts...");
+    startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
+    EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
+}
+
 int32_t DeviceCalibratedPeristalticPumps::driveCheck(MeteringPump& pump, uint32_t channel)
 {
     OpSeqAction* returned = getReturnedAction(channel);
@@ -173,9 +181,7 @@ void DeviceCalibratedPeristalticPumps::initialTurn(Action& action, MeteringPump&
         setState(STATE_MOVE, channel);
         [[fallthrough]];
     case STATE_MOVE:
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Pump move started: 0cnts -> " << action.finalTarget << "cnts...");
-        startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
-        EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
+        startJobMove(action, pump, 0, channel);
         return;
     case STATE_MOVED:
     {
@@ -244,10 +250,7 @@ void DeviceCalibratedPeristalticPumps::indexMove(Action& action, MeteringPump& p
         [[fallthrough]];
     }
     case STATE_MOVE:
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Pump move started: " << action.normalTarget << "cnts -> "
-                                            << action.finalTarget << "cnts...");
-        startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
-        EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
+        startJobMove(action, pump, action.normalTarget, channel);
         return;
     case STATE_MOVED:
         endOfMove(pump, channel);
@@ -322,10 +325,7 @@ void DeviceCalibratedPeristalticPumps::offsetCompensation(Action& action, Meteri
         [[fallthrough]];
     }
     case STATE_MOVE:
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Pump move started: " << action.normalTarget << "cnts -> "
-                                            << action.finalTarget << "cnts...");
-        startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
-        EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
+        startJobMove(action, pump, action.normalTarget, channel);
         return;
     case STATE_MOVED:
         endOfMove(pump, channel);
