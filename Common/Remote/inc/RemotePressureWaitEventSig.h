@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -18,26 +19,20 @@ struct RemotePressureWaitEventFields
 
 // A pressure-wait event as a plain remote signal, which travels whole. Only the process that holds the signal touches
 // it.
-class RemotePressureWaitEventSig : public RemoteSig, public RemotePressureWaitEventFields
+class RemotePressureWaitEventSig : public RemoteFieldsSig<RemoteSig, RemotePressureWaitEventFields>
 {
     TYPED_OBJECT(RemotePressureWaitEventSig)
 
 public:
     explicit RemotePressureWaitEventSig(uint16_t socketId = 0, uint32_t value1 = 0, uint32_t value2 = 0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A pressure-wait event as the wrapper event of the service "PressureWait". Only the process that holds the signal
 // touches it.
-class RemotePressureWaitEventWrapperSig : public RemoteWrapperSig, public RemotePressureWaitEventFields
+class RemotePressureWaitEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemotePressureWaitEventFields>
 {
     TYPED_OBJECT(RemotePressureWaitEventWrapperSig)
 
 public:
     explicit RemotePressureWaitEventWrapperSig(uint16_t socketId = 0, uint32_t value1 = 0, uint32_t value2 = 0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

@@ -14,24 +14,12 @@ void RemotePressureInfoEventFields::serializeFields(int32_t mode, uint8_t*& curs
 }
 
 RemotePressureInfoEventSig::RemotePressureInfoEventSig(uint16_t socketId, uint32_t value1, uint32_t value2)
-    : RemoteSig(socketId), RemotePressureInfoEventFields{value1, value2}
+    : RemoteFieldsSig(RemotePressureInfoEventFields{value1, value2}, socketId)
 {
-}
-
-void RemotePressureInfoEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemotePressureInfoEventWrapperSig::RemotePressureInfoEventWrapperSig(uint16_t socketId, uint32_t value1,
                                                                      uint32_t value2)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemotePressureInfoEventFields{value1, value2}
+    : RemoteFieldsSig(RemotePressureInfoEventFields{value1, value2}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemotePressureInfoEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

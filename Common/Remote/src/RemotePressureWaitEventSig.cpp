@@ -14,24 +14,12 @@ void RemotePressureWaitEventFields::serializeFields(int32_t mode, uint8_t*& curs
 }
 
 RemotePressureWaitEventSig::RemotePressureWaitEventSig(uint16_t socketId, uint32_t value1, uint32_t value2)
-    : RemoteSig(socketId), RemotePressureWaitEventFields{value1, value2}
+    : RemoteFieldsSig(RemotePressureWaitEventFields{value1, value2}, socketId)
 {
-}
-
-void RemotePressureWaitEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemotePressureWaitEventWrapperSig::RemotePressureWaitEventWrapperSig(uint16_t socketId, uint32_t value1,
                                                                      uint32_t value2)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemotePressureWaitEventFields{value1, value2}
+    : RemoteFieldsSig(RemotePressureWaitEventFields{value1, value2}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemotePressureWaitEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
