@@ -33,13 +33,23 @@ struct OLStepperMotorConfig
         static constexpr int32_t NO_ENCODER = -1;
     };
 
+    // The defaults and limits of a drive; speeds in counts per second.
+    struct Defaults
+    {
+        int32_t speed;
+        int32_t current;
+        int32_t holdCurrent;
+        int32_t accel;
+        int32_t minSpeed;
+        int32_t maxSpeed;
+    };
+
     // A drive in the stepper drive block at base, its positions and registers 32 bits wide, with or
-    // without its encoder, moved by control (owned by the drive from construction on). The defaults and
-    // limits of speed, current and acceleration are 0 until the caller sets them; the rest is neutral:
-    // one step a count over the whole range of counts, no acceleration divider, no inverted direction,
-    // speed scale 1, no slow approach.
+    // without its encoder, moved by control (owned by the drive from construction on), with the defaults;
+    // the rest is neutral: one step a count over the whole range of counts, no acceleration divider, no
+    // inverted direction, speed scale 1, no slow approach.
     static OLStepperMotorConfig inDriveBlock(int32_t motorId, const char* name, uint32_t base, bool withEncoder,
-                                             OLStepperMoveControl* control);
+                                             OLStepperMoveControl* control, const Defaults& defaults);
 
     int32_t motorId;
     const char* name;

@@ -3,7 +3,8 @@
 #include <climits>
 
 OLStepperMotorConfig OLStepperMotorConfig::inDriveBlock(int32_t motorId, const char* name, uint32_t base,
-                                                        bool withEncoder, OLStepperMoveControl* control)
+                                                        bool withEncoder, OLStepperMoveControl* control,
+                                                        const Defaults& defaults)
 {
     using B = DriveBlock;
     return OLStepperMotorConfig{motorId,
@@ -28,13 +29,13 @@ OLStepperMotorConfig OLStepperMotorConfig::inDriveBlock(int32_t motorId, const c
                                 0,
                                 B::FURTHER_2,
                                 control,
+                                defaults.speed,
+                                defaults.current,
+                                defaults.holdCurrent,
+                                defaults.accel,
                                 0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
-                                0,
+                                defaults.minSpeed,
+                                defaults.maxSpeed,
                                 Rational(1),
                                 0,
                                 1.0,

@@ -48,13 +48,8 @@ constexpr int32_t STEPPER_HOLD_CURRENT = 3;
 inline OLStepperMotorConfig StepperDeviceConfig(int32_t motorId, const char* name, uint32_t base, bool withEncoder,
                                                 Rational stepsPerCount, OLStepperMoveControl* control)
 {
-    OLStepperMotorConfig config = OLStepperMotorConfig::inDriveBlock(motorId, name, base, withEncoder, control);
-    config.defSpeedCnts = 200;
-    config.defCurrent = 20;
-    config.defHoldCurr = STEPPER_HOLD_CURRENT;
-    config.defAccel = 10;
-    config.minSpeed = 10;
-    config.maxSpeed = 1000;
+    OLStepperMotorConfig config = OLStepperMotorConfig::inDriveBlock(motorId, name, base, withEncoder, control,
+                                                                     {200, 20, STEPPER_HOLD_CURRENT, 10, 10, 1000});
     config.stepsPerCount = stepsPerCount;
     return config;
 }

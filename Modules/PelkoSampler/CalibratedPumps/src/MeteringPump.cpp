@@ -33,15 +33,9 @@ constexpr int32_t DEFAULT_ACCEL = 10;
 
 OLStepperMotorConfig motorConfig(const MeteringPump::Config& pump, OLStepperMoveControl* control)
 {
-    OLStepperMotorConfig config = OLStepperMotorConfig::inDriveBlock(pump.motorId, pump.name, pump.motorBlock,
-                                                                     pump.positionRegister != 0, control);
-    config.defSpeedCnts = DEFAULT_SPEED;
-    config.defCurrent = DEFAULT_CURRENT;
-    config.defHoldCurr = HOLD_CURRENT;
-    config.defAccel = DEFAULT_ACCEL;
-    config.minSpeed = MIN_SPEED;
-    config.maxSpeed = MAX_SPEED_CNTS;
-    return config;
+    return OLStepperMotorConfig::inDriveBlock(
+        pump.motorId, pump.name, pump.motorBlock, pump.positionRegister != 0, control,
+        {DEFAULT_SPEED, DEFAULT_CURRENT, HOLD_CURRENT, DEFAULT_ACCEL, MIN_SPEED, MAX_SPEED_CNTS});
 }
 
 PumpLimits limitsOf(const MeteringPump::Config& pump)

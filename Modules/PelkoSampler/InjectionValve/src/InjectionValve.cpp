@@ -123,13 +123,9 @@ OLStepperMotorConfig motorConfig(int32_t drive)
     };
     OLStepperMotorConfig config = OLStepperMotorConfig::inDriveBlock(
         drive, InjectionValve::MOTOR_NAME, InjectionValve::MOTOR_BLOCK, true,
-        new OLStepperEncMoveControl(OLStepperEncMoveControl::Settings{COUNT_RING, STEP_RING, false, 0, 0}));
-    config.defSpeedCnts = countsPerSecond(DEFAULT_SPEED);
-    config.defCurrent = DEFAULT_CURRENT;
-    config.defHoldCurr = HOLD_CURRENT;
-    config.defAccel = DEFAULT_ACCEL;
-    config.minSpeed = countsPerSecond(MIN_SPEED);
-    config.maxSpeed = countsPerSecond(MAX_SPEED_DEG);
+        new OLStepperEncMoveControl(OLStepperEncMoveControl::Settings{COUNT_RING, STEP_RING, false, 0, 0}),
+        {countsPerSecond(DEFAULT_SPEED), DEFAULT_CURRENT, HOLD_CURRENT, DEFAULT_ACCEL, countsPerSecond(MIN_SPEED),
+         countsPerSecond(MAX_SPEED_DEG)});
     config.stepsPerCount = Rational(STEPS_PER_REVOLUTION, InjectionValveConversions::COUNTS_PER_REVOLUTION);
     config.range = STEP_RING;
     return config;

@@ -15,15 +15,9 @@ constexpr int32_t DEFAULT_ACCEL = 10;
 
 OLStepperMotorConfig motorConfig(int32_t drive, const char* name, uint32_t block)
 {
-    OLStepperMotorConfig config =
-        OLStepperMotorConfig::inDriveBlock(drive, name, block, false, new OLStepperStepMoveControl());
-    config.defSpeedCnts = DEFAULT_SPEED;
-    config.defCurrent = DEFAULT_CURRENT;
-    config.defHoldCurr = HOLD_CURRENT;
-    config.defAccel = DEFAULT_ACCEL;
-    config.minSpeed = MIN_SPEED;
-    config.maxSpeed = MAX_SPEED_CNTS;
-    return config;
+    return OLStepperMotorConfig::inDriveBlock(
+        drive, name, block, false, new OLStepperStepMoveControl(),
+        {DEFAULT_SPEED, DEFAULT_CURRENT, HOLD_CURRENT, DEFAULT_ACCEL, MIN_SPEED, MAX_SPEED_CNTS});
 }
 }  // namespace
 
