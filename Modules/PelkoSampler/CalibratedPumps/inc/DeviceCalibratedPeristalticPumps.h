@@ -102,6 +102,9 @@ private:
     void initialTurn(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void indexMove(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void offsetCompensation(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
+    // The steps of the index and offset jobs from their move on: the move from the phase the job set
+    // (STATE_MOVE), its end with the drive's reply (STATE_MOVED); any other step ends the job as failed.
+    void phaseMoveSteps(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void meteringMove(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void meteringParameters(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void meteringStart(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);

@@ -213,6 +213,23 @@ int32_t phaseOf(int32_t position, int countsPerTurn)
 }
 }  // namespace
 
+void DeviceCalibratedPeristalticPumps::phaseMoveSteps(Action& action, MeteringPump& pump, uint32_t channel)
+{
+    switch (getState(channel))
+    {
+    case STATE_MOVE:
+        startJobMove(action, pump, action.normalTarget, channel);
+        return;
+    case STATE_MOVED:
+        endOfMove(pump, channel);
+        setReply(channel, driveCheck(pump, channel), STATE_FINISH);
+        return;
+    default:
+        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+        return;
+    }
+}
+
 void DeviceCalibratedPeristalticPumps::indexMove(Action& action, MeteringPump& pump, uint32_t channel)
 {
     switch (getState(channel))
@@ -247,17 +264,11 @@ void DeviceCalibratedPeristalticPumps::indexMove(Action& action, MeteringPump& p
         action.finalTarget = (action.job == Action::INDEX_DRAW) == pump.direction ? pump.countsPerTurn : 0;
         pump.setMotorPosition(phase);
         setState(STATE_MOVE, channel);
-        [[fallthrough]];
+        phaseMoveSteps(action, pump, channel);
+        return;
     }
-    case STATE_MOVE:
-        startJobMove(action, pump, action.normalTarget, channel);
-        return;
-    case STATE_MOVED:
-        endOfMove(pump, channel);
-        setReply(channel, driveCheck(pump, channel), STATE_FINISH);
-        return;
     default:
-        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+        phaseMoveSteps(action, pump, channel);
         return;
     }
 }
@@ -322,17 +333,11 @@ void DeviceCalibratedPeristalticPumps::offsetCompensation(Action& action, Meteri
         action.normalTarget = phase;
         pump.setMotorPosition(phase);
         setState(STATE_MOVE, channel);
-        [[fallthrough]];
+        phaseMoveSteps(action, pump, channel);
+        return;
     }
-    case STATE_MOVE:
-        startJobMove(action, pump, action.normalTarget, channel);
-        return;
-    case STATE_MOVED:
-        endOfMove(pump, channel);
-        setReply(channel, driveCheck(pump, channel), STATE_FINISH);
-        return;
     default:
-        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+        phaseMoveSteps(action, pump, channel);
         return;
     }
 }
