@@ -7,19 +7,13 @@ TYPED_OBJECT_DEFINE(RemotePressureInfoEventSig, RemoteSig, SignalType::KIND_SIGN
 TYPED_OBJECT_DEFINE(RemotePressureInfoEventWrapperSig, RemoteWrapperSig, SignalType::KIND_SIGNAL,
                     "RemotePressureInfoEventWrapperSig")
 
-void RemotePressureInfoEventFields::serializeFields(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    SerializeBase::serializeU32(value1, mode, cursor, remaining);
-    SerializeBase::serializeU32(value2, mode, cursor, remaining);
-}
-
 RemotePressureInfoEventSig::RemotePressureInfoEventSig(uint16_t socketId, uint32_t value1, uint32_t value2)
-    : RemoteFieldsSig(RemotePressureInfoEventFields{value1, value2}, socketId)
+    : RemoteFieldsSig(RemotePressureEventFields{value1, value2}, socketId)
 {
 }
 
 RemotePressureInfoEventWrapperSig::RemotePressureInfoEventWrapperSig(uint16_t socketId, uint32_t value1,
                                                                      uint32_t value2)
-    : RemoteFieldsSig(RemotePressureInfoEventFields{value1, value2}, WRAPPER_EVENT, socketId)
+    : RemoteFieldsSig(RemotePressureEventFields{value1, value2}, WRAPPER_EVENT, socketId)
 {
 }
