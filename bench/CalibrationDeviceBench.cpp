@@ -11,13 +11,12 @@
 #include "CalibJob.h"
 #include "CalibTrnsl.h"
 #include "DeviceRobotCalibration.h"
-#include "HostListings.h"
 #include "ListSignal.h"
 #include "OSUtilReceive.h"
 #include "RobotCalibrationAct_ProcessCalibJob.h"
 #include "RobotCalibrationAct_TranslatePosition.h"
 #include "RobotCalibrationEngine.h"
-#include "RunningHost.h"
+#include "RobotReadyHost.h"
 #include "StoreCell.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
@@ -124,25 +123,15 @@ BENCHMARK(PhysicalPositionsList)->UseManualTime()->Unit(benchmark::kMicrosecond)
 void ListOverPort9100(benchmark::State& state, const char* keyword)
 {
     const TestFolder root("CalibrationDeviceBench");
-    RunningHost host(root, 241);
-    if (!host.Ready())
+    RobotReadyHost robot(root);
+    if (!robot.Ready())
     {
-        state.SkipWithError("the program did not start");
+        state.SkipWithError("the program did not start with its robot ready");
         return;
     }
-    HostController controller(host);
-    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    if (input == HostController::REFUSED || !EndTheStartUpWithTheRobotReady(controller, input))
-    {
-        state.SkipWithError("the robot did not become ready");
-        return;
-    }
-    Listings listings(controller);
-    if (!listings.Opened())
-    {
-        state.SkipWithError("no IN or LI unit");
-        return;
-    }
+    HostController& controller = robot.controller;
+    const uint16_t input = robot.Input();
+    Listings& listings = robot.listings;
     for (const char* rack : {"~BED:CONFIG:RACK 1,'P5120-60025','B1',''", "~BED:CONFIG:RACK 2,'P5120-60025','B2',''",
                              "~BED:CONFIG:RACK 4,'P5120-60025','B4',''"})
         if (controller.Ask(input, rack).rfind("RA 00000 ", 0) != 0)

@@ -5,7 +5,6 @@
 // drive), each as the median and 99th percentile of its rounds.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -20,8 +19,6 @@ constexpr int ROUND_TRIPS = 2000;
 constexpr int WARM_UP = 100;
 constexpr int WAIT_MS = 30000;
 const std::string RECEIVES = "CanSlaveValveDebugClient::sigHandler(CanSlaveValveEventSig) receives ";
-
-using Clock = std::chrono::steady_clock;
 
 // The valve with the debug client connected to the core's own service and traced on the console.
 struct ConnectedValve : RunningSlaveHost
@@ -86,25 +83,8 @@ void CanSlavePositionRoundTrip(benchmark::State& state)
     const std::function<bool()> initOnce = [&] {
         return valve.Exchange("CSV:~SEND 0,0", RECEIVES + "RS_CS_VALVE_STATE with state RS_CS_VALVE_STATE_READY");
     };
-    for (int trip = 0; trip < WARM_UP; ++trip)
-        (void)(switchOnce() && initOnce());
-    RoundTripSamples switches(ROUND_TRIPS);
-    RoundTripSamples bare(ROUND_TRIPS);
-    for (auto _ : state)
-    {
-        for (const auto& [exchange, samples] : {std::pair{&switchOnce, &switches}, std::pair{&initOnce, &bare}})
-        {
-            const Clock::time_point begin = Clock::now();
-            if (!(*exchange)())
-            {
-                state.SkipWithError("an exchange got no answer");
-                return;
-            }
-            samples->Add(Clock::now() - begin);
-        }
-    }
-    switches.Report(state, "pos_done_");
-    bare.Report(state, "bare_remote_");
+    TimeRoundTripsSideBySide(state, WARM_UP, {{switchOnce, "pos_done_"}, {initOnce, "bare_remote_"}},
+                             "an exchange got no answer");
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "EventController.h"
 #include "OSUtil.h"
 #include "OSUtilBlock.h"
+#include "RobotReadyHost.h"
 #include "RunningHost.h"
 #include "StoreCell.h"
 #include "TagCore.h"
@@ -37,20 +38,15 @@ double Milliseconds(Clock::duration span) { return std::chrono::duration<double,
 void DrawerPushedInToTheCollector(benchmark::State& state)
 {
     const TestFolder root("RobotBedBench");
-    RunningHost host(root, 241);
-    if (!host.Ready())
+    RobotReadyHost robot(root);
+    if (!robot.Ready())
     {
-        state.SkipWithError("the program did not start");
+        state.SkipWithError("the program did not start with its robot ready");
         return;
     }
-    HostController controller(host);
-    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    if (input == HostController::REFUSED || !EndTheStartUpWithTheRobotReady(controller, input))
-    {
-        state.SkipWithError("the robot did not become ready");
-        return;
-    }
-    ChildProcess& program = host.Program();
+    HostController& controller = robot.controller;
+    const uint16_t input = robot.Input();
+    ChildProcess& program = robot.host.Program();
     // The robot's core traces the manager's jobs and the updates it sends the collector.
     for (const char* line :
          {"bshell 4", "ton", "set DeviceBedConfigMgr stream level 1", "set DeviceBedConfigMgr level 1"})

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,36 @@ private:
 
     std::vector<double> samples;
 };
+
+// One of the round trips a benchmark times side by side: the exchange (false when it got no answer) and
+// the prefix of its counters.
+struct TimedRoundTrip
+{
+    std::function<bool()> exchange;
+    std::string prefix;
+};
+
+// Runs every round trip warmUp times, then once each per iteration of the state, one after the other,
+// each timed; reports each one's percentiles under its prefix. A round trip without an answer skips the
+// benchmark with the failure.
+inline void TimeRoundTripsSideBySide(benchmark::State& state, int warmUp, const std::vector<TimedRoundTrip>& trips,
+                                     const char* failure)
+{
+    for (int round = 0; round < warmUp; ++round)
+        for (const TimedRoundTrip& trip : trips)
+            (void)trip.exchange();
+    std::vector<RoundTripSamples> samples(trips.size(), RoundTripSamples(static_cast<size_t>(state.max_iterations)));
+    for (auto _ : state)
+        for (size_t index = 0; index < trips.size(); ++index)
+        {
+            const RoundTripSamples::Clock::time_point begin = RoundTripSamples::Clock::now();
+            if (!trips[index].exchange())
+            {
+                state.SkipWithError(failure);
+                return;
+            }
+            samples[index].Add(RoundTripSamples::Clock::now() - begin);
+        }
+    for (size_t index = 0; index < trips.size(); ++index)
+        samples[index].Report(state, trips[index].prefix);
+}

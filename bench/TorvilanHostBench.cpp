@@ -99,28 +99,12 @@ void LightQueryRoundTrip(benchmark::State& state)
         state.SkipWithError("no input unit on a core");
         return;
     }
-    for (int trip = 0; trip < WARM_UP; ++trip)
-    {
-        (void)controller.Ask(hosted, "LGHT?");
-        (void)controller.Ask(own, "LGHT?");
-    }
-    RoundTripSamples hostedTrips(ROUND_TRIPS);
-    RoundTripSamples ownTrips(ROUND_TRIPS);
-    for (auto _ : state)
-    {
-        for (auto [unit, samples] : {std::pair{hosted, &hostedTrips}, std::pair{own, &ownTrips}})
-        {
-            const Clock::time_point begin = Clock::now();
-            if (controller.Ask(unit, "LGHT?").empty())
-            {
-                state.SkipWithError("an instruction got no answer");
-                return;
-            }
-            samples->Add(Clock::now() - begin);
-        }
-    }
-    hostedTrips.Report(state, "hosted_");
-    ownTrips.Report(state, "own_core_");
+    // A light query on the unit's core, answered.
+    const auto light = [&](uint16_t unit) {
+        return [&controller, unit] { return !controller.Ask(unit, "LGHT?").empty(); };
+    };
+    TimeRoundTripsSideBySide(state, WARM_UP, {{light(hosted), "hosted_"}, {light(own), "own_core_"}},
+                             "an instruction got no answer");
 }
 }  // namespace
 

@@ -6,7 +6,6 @@
 // each as the median and 99th percentile of its rounds.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -23,8 +22,6 @@ constexpr int ROUND_TRIPS = 2000;
 constexpr int WARM_UP = 100;
 constexpr int WAIT_MS = 30000;
 const std::string RECEIVES = "TorvilanDebugClient::sigHandler(RemoteTorvilanCommandSig) receives command ";
-
-using Clock = std::chrono::steady_clock;
 
 // The module with its debug client connected to the module's own service and traced on the console.
 struct ConnectedModule : RunningSlaveHost
@@ -103,25 +100,8 @@ void SelectionValveSwitchRoundTrip(benchmark::State& state)
     const std::function<bool()> refusedOnce = [&] {
         return module.Exchange("TORV:~SEND 3,2", RECEIVES + "INIT for hardware VLV_2 with reply ERR_NOT_LOCKED");
     };
-    for (int trip = 0; trip < WARM_UP; ++trip)
-        (void)(switchOnce() && refusedOnce());
-    RoundTripSamples switches(ROUND_TRIPS);
-    RoundTripSamples bare(ROUND_TRIPS);
-    for (auto _ : state)
-    {
-        for (const auto& [exchange, samples] : {std::pair{&switchOnce, &switches}, std::pair{&refusedOnce, &bare}})
-        {
-            const Clock::time_point begin = Clock::now();
-            if (!(*exchange)())
-            {
-                state.SkipWithError("an exchange got no answer");
-                return;
-            }
-            samples->Add(Clock::now() - begin);
-        }
-    }
-    switches.Report(state, "ssv_switch_");
-    bare.Report(state, "bare_remote_");
+    TimeRoundTripsSideBySide(state, WARM_UP, {{switchOnce, "ssv_switch_"}, {refusedOnce, "bare_remote_"}},
+                             "an exchange got no answer");
 }
 }  // namespace
 

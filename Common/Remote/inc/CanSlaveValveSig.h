@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -27,7 +28,7 @@ private:
 };
 
 // A command to a valve on a CAN slave. Only the process that holds the signal touches it.
-class CanSlaveValveCommandSig : public RemoteWrapperSig, public CanSlaveValveFields
+class CanSlaveValveCommandSig : public RemoteFieldsSig<RemoteWrapperSig, CanSlaveValveFields>
 {
     TYPED_OBJECT(CanSlaveValveCommandSig)
 
@@ -41,12 +42,10 @@ public:
 
     CanSlaveValveCommandSig();
     CanSlaveValveCommandSig(uint16_t socketId, uint16_t code, int32_t parameter);
-
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // An event of a valve on a CAN slave. Only the process that holds the signal touches it.
-class CanSlaveValveEventSig : public RemoteWrapperSig, public CanSlaveValveFields
+class CanSlaveValveEventSig : public RemoteFieldsSig<RemoteWrapperSig, CanSlaveValveFields>
 {
     TYPED_OBJECT(CanSlaveValveEventSig)
 
@@ -68,6 +67,4 @@ public:
 
     CanSlaveValveEventSig();
     CanSlaveValveEventSig(uint16_t socketId, uint16_t code, int32_t parameter);
-
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

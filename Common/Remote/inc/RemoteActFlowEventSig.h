@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -18,28 +19,22 @@ struct RemoteActFlowEventFields
 
 // An actual-flow event as a plain remote signal, which travels whole. Only the process that holds the signal touches
 // it.
-class RemoteActFlowEventSig : public RemoteSig, public RemoteActFlowEventFields
+class RemoteActFlowEventSig : public RemoteFieldsSig<RemoteSig, RemoteActFlowEventFields>
 {
     TYPED_OBJECT(RemoteActFlowEventSig)
 
 public:
     explicit RemoteActFlowEventSig(uint16_t socketId = 0, uint32_t flow = 0, uint8_t scaleCode = 0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // An actual-flow event as the wrapper event of the service "ActualFlow". Only the process that holds the signal touches
 // it.
-class RemoteActFlowEventWrapperSig : public RemoteWrapperSig, public RemoteActFlowEventFields
+class RemoteActFlowEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemoteActFlowEventFields>
 {
     TYPED_OBJECT(RemoteActFlowEventWrapperSig)
 
 public:
     explicit RemoteActFlowEventWrapperSig(uint16_t socketId = 0, uint32_t flow = 0, uint8_t scaleCode = 0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // The flow of an actual-flow event in physical units: value x 10^(code - 3) for the codes 0 to 6 (0

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -18,26 +19,20 @@ struct RemoteCountVolumeEventFields
 
 // A count-volume event as a plain remote signal, which travels whole. Only the process that holds the signal touches
 // it.
-class RemoteCountVolumeEventSig : public RemoteSig, public RemoteCountVolumeEventFields
+class RemoteCountVolumeEventSig : public RemoteFieldsSig<RemoteSig, RemoteCountVolumeEventFields>
 {
     TYPED_OBJECT(RemoteCountVolumeEventSig)
 
 public:
     explicit RemoteCountVolumeEventSig(uint16_t socketId = 0, int8_t value1 = 0, int32_t value2 = 0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A count-volume event as the wrapper event of the service "CountVolume". Only the process that holds the signal
 // touches it.
-class RemoteCountVolumeEventWrapperSig : public RemoteWrapperSig, public RemoteCountVolumeEventFields
+class RemoteCountVolumeEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemoteCountVolumeEventFields>
 {
     TYPED_OBJECT(RemoteCountVolumeEventWrapperSig)
 
 public:
     explicit RemoteCountVolumeEventWrapperSig(uint16_t socketId = 0, int8_t value1 = 0, int32_t value2 = 0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -20,28 +21,22 @@ struct RemoteDevicePressEventFields
 
 // A device-pressure event with the name of its device as a plain remote signal, which travels whole. Only the process
 // that holds the signal touches it.
-class RemoteDevicePressEventSig : public RemoteSig, public RemoteDevicePressEventFields
+class RemoteDevicePressEventSig : public RemoteFieldsSig<RemoteSig, RemoteDevicePressEventFields>
 {
     TYPED_OBJECT(RemoteDevicePressEventSig)
 
 public:
     explicit RemoteDevicePressEventSig(uint16_t socketId = 0, uint32_t value1 = 0, uint32_t value2 = 0,
                                        const std::string& deviceName = std::string());
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A device-pressure event with the name of its device as the wrapper event of the service "DevicePressLim". Only the
 // process that holds the signal touches it.
-class RemoteDevicePressEventWrapperSig : public RemoteWrapperSig, public RemoteDevicePressEventFields
+class RemoteDevicePressEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemoteDevicePressEventFields>
 {
     TYPED_OBJECT(RemoteDevicePressEventWrapperSig)
 
 public:
     explicit RemoteDevicePressEventWrapperSig(uint16_t socketId = 0, uint32_t value1 = 0, uint32_t value2 = 0,
                                               const std::string& deviceName = std::string());
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -20,7 +21,7 @@ struct RemoteFlowLimitEventFields
 // with the fixed class number LIBRARY_CLASS_ID and a factory, since its broker makes it for the
 // sockets of the service "MaxFlowLimit"; the program gives it a number at start-up. Only the process
 // that holds the signal touches it.
-class RemoteFlowLimitEventSig : public RemoteSig, public RemoteFlowLimitEventFields
+class RemoteFlowLimitEventSig : public RemoteFieldsSig<RemoteSig, RemoteFlowLimitEventFields>
 {
     TYPED_OBJECT(RemoteFlowLimitEventSig)
 
@@ -28,20 +29,14 @@ public:
     static constexpr uint32_t LIBRARY_CLASS_ID = 71;
 
     explicit RemoteFlowLimitEventSig(uint16_t socketId = 0, uint32_t event = 0, double flowLimit = 0.0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A flow-limit event as the wrapper event of the service "MaxFlowLimit". The shared library has no
 // such class: it is not registered there. Only the process that holds the signal touches it.
-class RemoteFlowLimitEventWrapperSig : public RemoteWrapperSig, public RemoteFlowLimitEventFields
+class RemoteFlowLimitEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemoteFlowLimitEventFields>
 {
     TYPED_OBJECT(RemoteFlowLimitEventWrapperSig)
 
 public:
     explicit RemoteFlowLimitEventWrapperSig(uint16_t socketId = 0, uint32_t event = 0, double flowLimit = 0.0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

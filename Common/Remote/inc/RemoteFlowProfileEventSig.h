@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -20,28 +21,22 @@ struct RemoteFlowProfileEventFields
 
 // A flow-profile event as a plain remote signal, which travels whole. Only the process that holds the signal touches
 // it.
-class RemoteFlowProfileEventSig : public RemoteSig, public RemoteFlowProfileEventFields
+class RemoteFlowProfileEventSig : public RemoteFieldsSig<RemoteSig, RemoteFlowProfileEventFields>
 {
     TYPED_OBJECT(RemoteFlowProfileEventSig)
 
 public:
     explicit RemoteFlowProfileEventSig(uint16_t socketId = 0, uint32_t value1 = 0, uint32_t value2 = 0,
                                        uint32_t value3 = 0, uint32_t value4 = 0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A flow-profile event as the wrapper event of the service "MetPerformance". Only the process that holds the signal
 // touches it.
-class RemoteFlowProfileEventWrapperSig : public RemoteWrapperSig, public RemoteFlowProfileEventFields
+class RemoteFlowProfileEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemoteFlowProfileEventFields>
 {
     TYPED_OBJECT(RemoteFlowProfileEventWrapperSig)
 
 public:
     explicit RemoteFlowProfileEventWrapperSig(uint16_t socketId = 0, uint32_t value1 = 0, uint32_t value2 = 0,
                                               uint32_t value3 = 0, uint32_t value4 = 0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -18,26 +19,20 @@ struct RemotePressLimitEventFields
 
 // A pressure-limit event as a plain remote signal, which travels whole. Only the process that holds the signal touches
 // it.
-class RemotePressLimitEventSig : public RemoteSig, public RemotePressLimitEventFields
+class RemotePressLimitEventSig : public RemoteFieldsSig<RemoteSig, RemotePressLimitEventFields>
 {
     TYPED_OBJECT(RemotePressLimitEventSig)
 
 public:
     explicit RemotePressLimitEventSig(uint16_t socketId = 0, uint32_t event = 0, uint32_t pressure = 0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A pressure-limit event as the wrapper event of the service "HighPressLimit". Only the process that holds the signal
 // touches it.
-class RemotePressLimitEventWrapperSig : public RemoteWrapperSig, public RemotePressLimitEventFields
+class RemotePressLimitEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemotePressLimitEventFields>
 {
     TYPED_OBJECT(RemotePressLimitEventWrapperSig)
 
 public:
     explicit RemotePressLimitEventWrapperSig(uint16_t socketId = 0, uint32_t event = 0, uint32_t pressure = 0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

@@ -2,42 +2,27 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
+#include "RemotePressureEventFields.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
-// The fields of a pressure-information event, shared by the plain signal and its wrapper twin. The peer modules that
-// provide the service write and read them.
-struct RemotePressureInfoEventFields
-{
-    uint32_t value1 = 0;
-    uint32_t value2 = 0;
-
-    // The fields in this order, big endian.
-    void serializeFields(int32_t mode, uint8_t*& cursor, uint32_t& remaining);
-};
-
 // A pressure-information event as a plain remote signal, which travels whole. Only the process that holds the signal
 // touches it.
-class RemotePressureInfoEventSig : public RemoteSig, public RemotePressureInfoEventFields
+class RemotePressureInfoEventSig : public RemoteFieldsSig<RemoteSig, RemotePressureEventFields>
 {
     TYPED_OBJECT(RemotePressureInfoEventSig)
 
 public:
     explicit RemotePressureInfoEventSig(uint16_t socketId = 0, uint32_t value1 = 0, uint32_t value2 = 0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A pressure-information event as the wrapper event of the service "PressureInfo". Only the process that holds the
 // signal touches it.
-class RemotePressureInfoEventWrapperSig : public RemoteWrapperSig, public RemotePressureInfoEventFields
+class RemotePressureInfoEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemotePressureEventFields>
 {
     TYPED_OBJECT(RemotePressureInfoEventWrapperSig)
 
 public:
     explicit RemotePressureInfoEventWrapperSig(uint16_t socketId = 0, uint32_t value1 = 0, uint32_t value2 = 0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

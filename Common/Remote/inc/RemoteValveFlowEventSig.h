@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -21,21 +22,18 @@ struct RemoteValveFlowEventFields
 };
 
 // A valve-flow event as a plain remote signal, which travels whole. Only the process that holds the signal touches it.
-class RemoteValveFlowEventSig : public RemoteSig, public RemoteValveFlowEventFields
+class RemoteValveFlowEventSig : public RemoteFieldsSig<RemoteSig, RemoteValveFlowEventFields>
 {
     TYPED_OBJECT(RemoteValveFlowEventSig)
 
 public:
     explicit RemoteValveFlowEventSig(uint16_t socketId = 0, int16_t value1 = 0, int16_t value2 = 0, int16_t value3 = 0,
                                      int16_t value4 = 0, int32_t value5 = 0, int32_t value6 = 0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A valve-flow event as the wrapper event of the service "SwitchValve1". Only the process that holds the signal touches
 // it.
-class RemoteValveFlowEventWrapperSig : public RemoteWrapperSig, public RemoteValveFlowEventFields
+class RemoteValveFlowEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemoteValveFlowEventFields>
 {
     TYPED_OBJECT(RemoteValveFlowEventWrapperSig)
 
@@ -43,7 +41,4 @@ public:
     explicit RemoteValveFlowEventWrapperSig(uint16_t socketId = 0, int16_t value1 = 0, int16_t value2 = 0,
                                             int16_t value3 = 0, int16_t value4 = 0, int32_t value5 = 0,
                                             int32_t value6 = 0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "RemoteFieldsSig.h"
 #include "RemoteSig.h"
 #include "RemoteWrapperSig.h"
 
@@ -21,28 +22,22 @@ struct RemoteWaitVolumeIDEventFields
 
 // A wait-volume event with ids as a plain remote signal, which travels whole. Only the process that holds the signal
 // touches it.
-class RemoteWaitVolumeIDEventSig : public RemoteSig, public RemoteWaitVolumeIDEventFields
+class RemoteWaitVolumeIDEventSig : public RemoteFieldsSig<RemoteSig, RemoteWaitVolumeIDEventFields>
 {
     TYPED_OBJECT(RemoteWaitVolumeIDEventSig)
 
 public:
     explicit RemoteWaitVolumeIDEventSig(uint16_t socketId = 0, int8_t value1 = 0, int32_t value2 = 0,
                                         int32_t value3 = 0, int32_t value4 = 0, int32_t value5 = 0);
-
-    // The RemoteSig part, then the fields.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };
 
 // A wait-volume event with ids as the wrapper event of the service "WaitVolumeId2". Only the process that holds the
 // signal touches it.
-class RemoteWaitVolumeIDEventWrapperSig : public RemoteWrapperSig, public RemoteWaitVolumeIDEventFields
+class RemoteWaitVolumeIDEventWrapperSig : public RemoteFieldsSig<RemoteWrapperSig, RemoteWaitVolumeIDEventFields>
 {
     TYPED_OBJECT(RemoteWaitVolumeIDEventWrapperSig)
 
 public:
     explicit RemoteWaitVolumeIDEventWrapperSig(uint16_t socketId = 0, int8_t value1 = 0, int32_t value2 = 0,
                                                int32_t value3 = 0, int32_t value4 = 0, int32_t value5 = 0);
-
-    // The fields only.
-    void SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining) override;
 };

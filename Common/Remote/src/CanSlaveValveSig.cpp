@@ -15,25 +15,13 @@ void CanSlaveValveFields::serializeFields(int32_t mode, uint8_t*& cursor, uint32
 CanSlaveValveCommandSig::CanSlaveValveCommandSig() : CanSlaveValveCommandSig(0, 0, 0) {}
 
 CanSlaveValveCommandSig::CanSlaveValveCommandSig(uint16_t socketId, uint16_t code, int32_t parameter)
-    : RemoteWrapperSig(WRAPPER_COMMAND, socketId), CanSlaveValveFields(code, parameter)
+    : RemoteFieldsSig(CanSlaveValveFields(code, parameter), WRAPPER_COMMAND, socketId)
 {
-}
-
-void CanSlaveValveCommandSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 CanSlaveValveEventSig::CanSlaveValveEventSig() : CanSlaveValveEventSig(0, 0, 0) {}
 
 CanSlaveValveEventSig::CanSlaveValveEventSig(uint16_t socketId, uint16_t code, int32_t parameter)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), CanSlaveValveFields(code, parameter)
+    : RemoteFieldsSig(CanSlaveValveFields(code, parameter), WRAPPER_EVENT, socketId)
 {
-}
-
-void CanSlaveValveEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

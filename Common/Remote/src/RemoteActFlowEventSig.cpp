@@ -14,25 +14,13 @@ void RemoteActFlowEventFields::serializeFields(int32_t mode, uint8_t*& cursor, u
 }
 
 RemoteActFlowEventSig::RemoteActFlowEventSig(uint16_t socketId, uint32_t flow, uint8_t scaleCode)
-    : RemoteSig(socketId), RemoteActFlowEventFields{flow, scaleCode}
+    : RemoteFieldsSig(RemoteActFlowEventFields{flow, scaleCode}, socketId)
 {
-}
-
-void RemoteActFlowEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemoteActFlowEventWrapperSig::RemoteActFlowEventWrapperSig(uint16_t socketId, uint32_t flow, uint8_t scaleCode)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemoteActFlowEventFields{flow, scaleCode}
+    : RemoteFieldsSig(RemoteActFlowEventFields{flow, scaleCode}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemoteActFlowEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 double scaledValue(int32_t value, int8_t code)

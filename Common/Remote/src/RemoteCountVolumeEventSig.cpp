@@ -14,23 +14,11 @@ void RemoteCountVolumeEventFields::serializeFields(int32_t mode, uint8_t*& curso
 }
 
 RemoteCountVolumeEventSig::RemoteCountVolumeEventSig(uint16_t socketId, int8_t value1, int32_t value2)
-    : RemoteSig(socketId), RemoteCountVolumeEventFields{value1, value2}
+    : RemoteFieldsSig(RemoteCountVolumeEventFields{value1, value2}, socketId)
 {
-}
-
-void RemoteCountVolumeEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemoteCountVolumeEventWrapperSig::RemoteCountVolumeEventWrapperSig(uint16_t socketId, int8_t value1, int32_t value2)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemoteCountVolumeEventFields{value1, value2}
+    : RemoteFieldsSig(RemoteCountVolumeEventFields{value1, value2}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemoteCountVolumeEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

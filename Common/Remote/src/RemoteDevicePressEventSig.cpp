@@ -16,24 +16,12 @@ void RemoteDevicePressEventFields::serializeFields(int32_t mode, uint8_t*& curso
 
 RemoteDevicePressEventSig::RemoteDevicePressEventSig(uint16_t socketId, uint32_t value1, uint32_t value2,
                                                      const std::string& deviceName)
-    : RemoteSig(socketId), RemoteDevicePressEventFields{value1, value2, deviceName}
+    : RemoteFieldsSig(RemoteDevicePressEventFields{value1, value2, deviceName}, socketId)
 {
-}
-
-void RemoteDevicePressEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemoteDevicePressEventWrapperSig::RemoteDevicePressEventWrapperSig(uint16_t socketId, uint32_t value1, uint32_t value2,
                                                                    const std::string& deviceName)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemoteDevicePressEventFields{value1, value2, deviceName}
+    : RemoteFieldsSig(RemoteDevicePressEventFields{value1, value2, deviceName}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemoteDevicePressEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

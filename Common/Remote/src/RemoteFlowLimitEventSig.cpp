@@ -52,23 +52,11 @@ void RemoteFlowLimitEventFields::serializeFields(int32_t mode, uint8_t*& cursor,
 }
 
 RemoteFlowLimitEventSig::RemoteFlowLimitEventSig(uint16_t socketId, uint32_t event, double flowLimit)
-    : RemoteSig(socketId), RemoteFlowLimitEventFields{event, flowLimit}
+    : RemoteFieldsSig(RemoteFlowLimitEventFields{event, flowLimit}, socketId)
 {
-}
-
-void RemoteFlowLimitEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemoteFlowLimitEventWrapperSig::RemoteFlowLimitEventWrapperSig(uint16_t socketId, uint32_t event, double flowLimit)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemoteFlowLimitEventFields{event, flowLimit}
+    : RemoteFieldsSig(RemoteFlowLimitEventFields{event, flowLimit}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemoteFlowLimitEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

@@ -17,24 +17,12 @@ void RemoteFlowProfileEventFields::serializeFields(int32_t mode, uint8_t*& curso
 
 RemoteFlowProfileEventSig::RemoteFlowProfileEventSig(uint16_t socketId, uint32_t value1, uint32_t value2,
                                                      uint32_t value3, uint32_t value4)
-    : RemoteSig(socketId), RemoteFlowProfileEventFields{value1, value2, value3, value4}
+    : RemoteFieldsSig(RemoteFlowProfileEventFields{value1, value2, value3, value4}, socketId)
 {
-}
-
-void RemoteFlowProfileEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemoteFlowProfileEventWrapperSig::RemoteFlowProfileEventWrapperSig(uint16_t socketId, uint32_t value1, uint32_t value2,
                                                                    uint32_t value3, uint32_t value4)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemoteFlowProfileEventFields{value1, value2, value3, value4}
+    : RemoteFieldsSig(RemoteFlowProfileEventFields{value1, value2, value3, value4}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemoteFlowProfileEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

@@ -14,23 +14,11 @@ void RemotePressLimitEventFields::serializeFields(int32_t mode, uint8_t*& cursor
 }
 
 RemotePressLimitEventSig::RemotePressLimitEventSig(uint16_t socketId, uint32_t event, uint32_t pressure)
-    : RemoteSig(socketId), RemotePressLimitEventFields{event, pressure}
+    : RemoteFieldsSig(RemotePressLimitEventFields{event, pressure}, socketId)
 {
-}
-
-void RemotePressLimitEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemotePressLimitEventWrapperSig::RemotePressLimitEventWrapperSig(uint16_t socketId, uint32_t event, uint32_t pressure)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemotePressLimitEventFields{event, pressure}
+    : RemoteFieldsSig(RemotePressLimitEventFields{event, pressure}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemotePressLimitEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

@@ -7,31 +7,13 @@ TYPED_OBJECT_DEFINE(RemotePressureInfoEventSig, RemoteSig, SignalType::KIND_SIGN
 TYPED_OBJECT_DEFINE(RemotePressureInfoEventWrapperSig, RemoteWrapperSig, SignalType::KIND_SIGNAL,
                     "RemotePressureInfoEventWrapperSig")
 
-void RemotePressureInfoEventFields::serializeFields(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    SerializeBase::serializeU32(value1, mode, cursor, remaining);
-    SerializeBase::serializeU32(value2, mode, cursor, remaining);
-}
-
 RemotePressureInfoEventSig::RemotePressureInfoEventSig(uint16_t socketId, uint32_t value1, uint32_t value2)
-    : RemoteSig(socketId), RemotePressureInfoEventFields{value1, value2}
+    : RemoteFieldsSig(RemotePressureEventFields{value1, value2}, socketId)
 {
-}
-
-void RemotePressureInfoEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemotePressureInfoEventWrapperSig::RemotePressureInfoEventWrapperSig(uint16_t socketId, uint32_t value1,
                                                                      uint32_t value2)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemotePressureInfoEventFields{value1, value2}
+    : RemoteFieldsSig(RemotePressureEventFields{value1, value2}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemotePressureInfoEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

@@ -7,31 +7,13 @@ TYPED_OBJECT_DEFINE(RemotePressureWaitEventSig, RemoteSig, SignalType::KIND_SIGN
 TYPED_OBJECT_DEFINE(RemotePressureWaitEventWrapperSig, RemoteWrapperSig, SignalType::KIND_SIGNAL,
                     "RemotePressureWaitEventWrapperSig")
 
-void RemotePressureWaitEventFields::serializeFields(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    SerializeBase::serializeU32(value1, mode, cursor, remaining);
-    SerializeBase::serializeU32(value2, mode, cursor, remaining);
-}
-
 RemotePressureWaitEventSig::RemotePressureWaitEventSig(uint16_t socketId, uint32_t value1, uint32_t value2)
-    : RemoteSig(socketId), RemotePressureWaitEventFields{value1, value2}
+    : RemoteFieldsSig(RemotePressureEventFields{value1, value2}, socketId)
 {
-}
-
-void RemotePressureWaitEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemotePressureWaitEventWrapperSig::RemotePressureWaitEventWrapperSig(uint16_t socketId, uint32_t value1,
                                                                      uint32_t value2)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemotePressureWaitEventFields{value1, value2}
+    : RemoteFieldsSig(RemotePressureEventFields{value1, value2}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemotePressureWaitEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

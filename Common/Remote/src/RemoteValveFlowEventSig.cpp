@@ -19,26 +19,14 @@ void RemoteValveFlowEventFields::serializeFields(int32_t mode, uint8_t*& cursor,
 
 RemoteValveFlowEventSig::RemoteValveFlowEventSig(uint16_t socketId, int16_t value1, int16_t value2, int16_t value3,
                                                  int16_t value4, int32_t value5, int32_t value6)
-    : RemoteSig(socketId), RemoteValveFlowEventFields{value1, value2, value3, value4, value5, value6}
+    : RemoteFieldsSig(RemoteValveFlowEventFields{value1, value2, value3, value4, value5, value6}, socketId)
 {
-}
-
-void RemoteValveFlowEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemoteValveFlowEventWrapperSig::RemoteValveFlowEventWrapperSig(uint16_t socketId, int16_t value1, int16_t value2,
                                                                int16_t value3, int16_t value4, int32_t value5,
                                                                int32_t value6)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemoteValveFlowEventFields{value1, value2, value3,
-                                                                            value4, value5, value6}
+    : RemoteFieldsSig(RemoteValveFlowEventFields{value1, value2, value3,
+                                                                            value4, value5, value6}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemoteValveFlowEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

@@ -18,24 +18,12 @@ void RemoteWaitVolumeIDEventFields::serializeFields(int32_t mode, uint8_t*& curs
 
 RemoteWaitVolumeIDEventSig::RemoteWaitVolumeIDEventSig(uint16_t socketId, int8_t value1, int32_t value2, int32_t value3,
                                                        int32_t value4, int32_t value5)
-    : RemoteSig(socketId), RemoteWaitVolumeIDEventFields{value1, value2, value3, value4, value5}
+    : RemoteFieldsSig(RemoteWaitVolumeIDEventFields{value1, value2, value3, value4, value5}, socketId)
 {
-}
-
-void RemoteWaitVolumeIDEventSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }
 
 RemoteWaitVolumeIDEventWrapperSig::RemoteWaitVolumeIDEventWrapperSig(uint16_t socketId, int8_t value1, int32_t value2,
                                                                      int32_t value3, int32_t value4, int32_t value5)
-    : RemoteWrapperSig(WRAPPER_EVENT, socketId), RemoteWaitVolumeIDEventFields{value1, value2, value3, value4, value5}
+    : RemoteFieldsSig(RemoteWaitVolumeIDEventFields{value1, value2, value3, value4, value5}, WRAPPER_EVENT, socketId)
 {
-}
-
-void RemoteWaitVolumeIDEventWrapperSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t& remaining)
-{
-    RemoteWrapperSig::SerializeData(mode, cursor, remaining);
-    serializeFields(mode, cursor, remaining);
 }

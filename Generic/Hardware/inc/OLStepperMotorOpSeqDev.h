@@ -1,10 +1,9 @@
 #pragma once
 
 #include "AcquisitionChannelClient.h"
-#include "CyclicInt.h"
 #include "OLStepperEncDrive.h"
+#include "OLStepperMotorConfig.h"
 #include "OpSeqDeviceGeneric.h"
-#include "Rational.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,47 +12,6 @@
 
 class OLStepperMotorAction;
 class OLStepperMoveControl;
-
-// How a stepper axis is built: the motor id, the drive's register block and settings, the device's
-// defaults.
-struct OLStepperMotorConfig
-{
-    int32_t motorId;
-    const char* name;
-    uint32_t baseAddress;
-    int32_t controlOffset;
-    bool pos32;
-    int32_t stepOffset;
-    int32_t encoderOffset;
-    int32_t targetOffset;
-    int32_t decelOffset;
-    int32_t maxSpeedOffset;
-    int32_t startSpeedOffset;
-    int32_t accelOffset;
-    int32_t modeOffset;
-    int32_t accelDivOffset;
-    int32_t statusOffset;
-    int32_t blockLimitOffset;
-    bool regs32;
-    int32_t furtherOffset1;
-    int32_t currentOffset;
-    int32_t ignored;
-    int32_t furtherOffset2;
-    // Owned by the drive from construction on.
-    OLStepperMoveControl* moveControl;
-    int32_t defSpeedCnts;
-    int32_t defCurrent;
-    int32_t defHoldCurr;
-    int32_t defAccel;
-    int32_t accelSpeedDiv;
-    int32_t minSpeed;
-    int32_t maxSpeed;
-    Rational stepsPerCount;
-    int32_t invertDirection;
-    double speedScale;
-    int32_t slowApproachSteps;
-    CyclicInt range;
-};
 
 // One open-loop stepper axis as a job device with one channel: moves (started at once, finished when
 // the acquisition cycle reports the drive's stop), encoder jobs, power-off, test runs. Devices are found

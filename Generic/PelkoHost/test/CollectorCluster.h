@@ -1,16 +1,14 @@
 #pragma once
 
+#include "ClusterMember.h"
 #include "ControllerShell.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
-#include "TestFolder.h"
 #include "WaitUntil.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 // Two programs on one hub of the caller's own whose fraction collectors can form a cluster, each with a
 // controller on its collector core's IN unit and the collector block's trace on the console. Setting up
@@ -22,46 +20,29 @@ inline constexpr int COLLECTOR_BLOCK = 4;
 inline constexpr int MEMBERS = 2;
 
 // One program of the cluster; its controller is opened once the program runs.
-struct Member
+struct Member : ClusterMember
 {
     Member(const std::string& pipe, const std::string& name, unsigned address, int index)
-        : serial("DEAAB0022" + std::to_string(6 + index)), id(std::string(RunningHost::FIRST_CORE_TYPE) + ":" + serial),
-          root(name + static_cast<char>('A' + index)), host(root, address, {"/PIPE", pipe}, serial)
+        : ClusterMember(RunningHost::FIRST_CORE_TYPE, "DEAAB0022" + std::to_string(6 + index),
+                        name + static_cast<char>('A' + index), address, {"/PIPE", pipe})
     {
         if (!host.Ready())
             return;
         host.Program().Type("bshell " + std::to_string(COLLECTOR_BLOCK));
         host.Program().Type("ton");
-        controller = std::make_unique<HostController>(host);
-        unit = controller->Open(RunningHost::FIRST_CORE_TYPE, "IN");
+        OpenUnit();
     }
-    bool Opened() const { return controller != nullptr && unit != HostController::REFUSED; }
-    std::string Ask(const std::string& line) { return controller->Ask(unit, line); }
     // What "FracCol_Cluster()" prints in the collector's block.
     std::string Dump() { return ShellText(host.Program(), "call FracCol_Cluster()"); }
-
-    std::string serial;
-    // The collector core's id on the bus ("<type>:<serial>").
-    std::string id;
-    TestFolder root;
-    RunningHost host;
-    std::unique_ptr<HostController> controller;
-    uint16_t unit = HostController::REFUSED;
 };
 
-struct CollectorCluster
+struct CollectorCluster : OwnHub
 {
     // The programs take the addresses from firstAddress on.
-    CollectorCluster(const std::string& name, unsigned firstAddress)
-        : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe))
+    CollectorCluster(const std::string& name, unsigned firstAddress) : OwnHub(name)
     {
         for (int index = 0; index < MEMBERS; ++index)
             members.push_back(std::make_unique<Member>(pipe, name, firstAddress + static_cast<unsigned>(index), index));
-    }
-    ~CollectorCluster()
-    {
-        members.clear();
-        StopHub(hub);
     }
     bool Opened() const { return members[0]->Opened() && members[1]->Opened(); }
     Member& Master() { return *members[0]; }
@@ -102,8 +83,6 @@ struct CollectorCluster
                });
     }
 
-    std::string pipe;
-    std::unique_ptr<ChildProcess> hub;
     std::vector<std::unique_ptr<Member>> members;
 };
 }  // namespace CollectorClusterMembers

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -18,6 +19,45 @@
 namespace
 {
 const std::vector<std::string> FRACTION_COLLECTOR_ONLY = {"/TYPE", RunningHost::FIRST_CORE_TYPE};
+
+// The program running the collector core alone, the collector block's trace on the console (with the
+// class's stream on, unless none is named) and a controller on the core's IN unit. Ready() says whether
+// all of it went.
+struct CollectorCore
+{
+    CollectorCore(const char* folder, unsigned address, const std::string& streamed = "")
+        : root(folder), host(root, address, FRACTION_COLLECTOR_ONLY)
+    {
+        if (!host.Ready())
+            return;
+        ChildProcess& program = host.Program();
+        program.Type("bshell 4");
+        program.Type("ton");
+        if (!streamed.empty())
+        {
+            program.Type("set " + streamed + " stream");
+            if (!program.WaitForErrorText("COMMAND TraceServer: set " + streamed + " stream"))
+                return;
+        }
+        tracedFrom = program.ErrorOutput().size();
+        controller = std::make_unique<HostController>(host);
+        unit = controller->Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    }
+    bool Ready() const { return controller != nullptr && unit != HostController::REFUSED; }
+    // Stops the program, which ends by itself at once.
+    void ExpectCleanStop()
+    {
+        const int status = host.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.Program().ErrorOutput();
+    }
+
+    TestFolder root;
+    RunningHost host;
+    std::unique_ptr<HostController> controller;
+    uint16_t unit = HostController::REFUSED;
+    // Where the console stood once the trace was on.
+    size_t tracedFrom = 0;
+};
 
 // The forced dump of a list on the console: from its first element to its end element's line.
 std::string Dump(RunningHost& host, Listings& listings, const std::string& list)
@@ -110,15 +150,11 @@ TEST(PelkoHostModuleFracColTest, TheCoreHoldsTheMainsProcessesAndItsListsWithThe
 
 TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOnlyWithTheRobotReady)
 {
-    TestFolder root("PelkoHostModuleFracColService");
-    RunningHost host(root, 202, FRACTION_COLLECTOR_ONLY);
-    ASSERT_TRUE(host.Ready());
-    ChildProcess& program = host.Program();
-    program.Type("bshell 4");
-    program.Type("ton");
-    HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
+    CollectorCore core("PelkoHostModuleFracColService", 202);
+    ASSERT_TRUE(core.Ready());
+    ChildProcess& program = core.host.Program();
+    HostController& controller = *core.controller;
+    const uint16_t unit = core.unit;
     constexpr int TUBING_INVALID = 308;
     constexpr int SERVICE_MODE = 309;
 
@@ -171,29 +207,22 @@ TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOn
     EXPECT_EQ("RA 00000 ~TRIG 7", controller.Ask(unit, "~TRIG 7"));
     EXPECT_TRUE(WaitUntil([&] { return StateOf(program, "FraColService") == "FraColServiceIdle"; }));
 
-    const int status = host.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+    core.ExpectCleanStop();
 }
 
 TEST(PelkoHostModuleFracColTest, ThePresencePollEndsOnceTheExternalLeakSensorShows)
 {
-    TestFolder root("PelkoHostModuleFracColLeak");
-    RunningHost host(root, 203, FRACTION_COLLECTOR_ONLY);
-    ASSERT_TRUE(host.Ready());
-    ChildProcess& program = host.Program();
-    program.Type("bshell 4");
-    program.Type("ton");
-    program.Type("set PelkoFracColMain stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFracColMain stream"));
+    CollectorCore core("PelkoHostModuleFracColLeak", 203, "PelkoFracColMain");
+    ASSERT_TRUE(core.Ready());
+    ChildProcess& program = core.host.Program();
+    HostController& controller = *core.controller;
+    const uint16_t unit = core.unit;
     // The simulated module has the sensor fitted (bit 0 of 0x40020E04 set): the first poll, a second
     // after the start, finds it, and none follows. Whether that poll ran before the trace was on or
     // after, at most one poll shows, and it shows the sensor.
     const std::string poll = "PelkoFracColMain::checkExternalLeakSensorIsPresent(): 0x";
     const std::string present = "PelkoFracColMain::checkExternalLeakSensorIsPresent(): LeakSensor is present!";
-    const size_t from = program.ErrorOutput().size();
-    HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
+    const size_t from = core.tracedFrom;
     if (program.WaitForErrorTextAfter(poll, from, 3000))
     {
         EXPECT_TRUE(program.WaitForErrorTextAfter(poll + "1\n" + present, from)) << program.ErrorOutput().substr(from);
@@ -203,9 +232,9 @@ TEST(PelkoHostModuleFracColTest, ThePresencePollEndsOnceTheExternalLeakSensorSho
     const size_t after = program.ErrorOutput().size();
     EXPECT_FALSE(program.WaitForErrorTextAfter(poll, after, 3000)) << program.ErrorOutput().substr(after);
     const std::string output = program.ErrorOutput();
-    EXPECT_EQ(std::string::npos, output.find(poll, output.find(poll, from) + 1)) << output.substr(from);
-    const int status = host.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+    const size_t first = output.find(poll, from);
+    EXPECT_TRUE(first == std::string::npos || output.find(poll, first + 1) == std::string::npos) << output.substr(from);
+    core.ExpectCleanStop();
 }
 
 // The module's leak-sensor process holds its two sensors; a leak of either is the core's leak. A set-up
@@ -213,17 +242,11 @@ TEST(PelkoHostModuleFracColTest, ThePresencePollEndsOnceTheExternalLeakSensorSho
 // accept, whatever the case of its name; an abort passes through the main.
 TEST(PelkoHostModuleFracColTest, TheMainsLeakSensorsReportLeaksItsRemoteServiceSetupIsAcceptedAndAnAbortIsTraced)
 {
-    TestFolder root("PelkoHostModuleFracColSensors");
-    RunningHost host(root, 205, FRACTION_COLLECTOR_ONLY);
-    ASSERT_TRUE(host.Ready());
-    ChildProcess& program = host.Program();
-    program.Type("bshell 4");
-    program.Type("ton");
-    program.Type("set PelkoFracColMain stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFracColMain stream"));
-    HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
+    CollectorCore core("PelkoHostModuleFracColSensors", 205, "PelkoFracColMain");
+    ASSERT_TRUE(core.Ready());
+    ChildProcess& program = core.host.Program();
+    HostController& controller = *core.controller;
+    const uint16_t unit = core.unit;
     EXPECT_EQ("RA 00000 LEAK:SENSORS \"LeakPlane\",\"\",\"External\",\"\",\"\",\"\",\"\",\"\"",
               controller.Ask(unit, "LEAK:SENSORS?"));
     for (const char* slot : {"0", "2"})
@@ -251,8 +274,7 @@ TEST(PelkoHostModuleFracColTest, TheMainsLeakSensorsReportLeaksItsRemoteServiceS
     EXPECT_EQ("RA 00000 ~TRIG 7", controller.Ask(unit, "~TRIG 7"));
     EXPECT_TRUE(program.WaitForErrorTextAfter("PelkoFracColMain::abortHandler()", before))
         << program.ErrorOutput().substr(before);
-    const int status = host.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+    core.ExpectCleanStop();
 }
 
 // The event lines that the event unit reports, read until one begins with the event's text or none comes.
@@ -274,18 +296,13 @@ bool EventComes(HostController& controller, uint16_t events, const std::string& 
 // cores of the module take part; each ends its run at its stop time, and the next start is taken.
 TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAndTheNextStartIsTaken)
 {
-    TestFolder root("PelkoHostModuleFracColRun");
-    RunningHost host(root, 204, FRACTION_COLLECTOR_ONLY);
-    ASSERT_TRUE(host.Ready());
-    ChildProcess& program = host.Program();
-    HostController controller(host);
-    const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, unit);
+    CollectorCore core("PelkoHostModuleFracColRun", 204, "PelkoFCAutomationDevice");
+    ASSERT_TRUE(core.Ready());
+    ChildProcess& program = core.host.Program();
+    HostController& controller = *core.controller;
+    const uint16_t unit = core.unit;
     const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
     ASSERT_NE(HostController::REFUSED, events);
-    for (const char* line : {"bshell 4", "ton", "set PelkoFCAutomationDevice stream"})
-        program.Type(line);
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFCAutomationDevice stream"));
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
     // The robot's start-up ends with its basic home at the bed's home: the collection is told so once.
     EXPECT_TRUE(program.WaitForErrorText(" GFC: at home\n send update to GFC")) << program.ErrorOutput();
@@ -346,7 +363,6 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
                                             " FC requested pos.CTALP=(PosState=30, Name='FC_Home',"))
         << state;
     EXPECT_NE(std::string::npos, state.find(" Valve to collect=0")) << state;
-    const int status = host.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+    core.ExpectCleanStop();
 }
 }  // namespace

@@ -48,7 +48,7 @@ TEST(PelkoHostPositionClusterTest,
                              "changes state from switching to idle"})
         EXPECT_TRUE(master.host.Program().WaitForErrorTextAfter(step, switched)) << step;
     for (auto& member : cluster.members)
-        EXPECT_EQ("RA 00000 ACT:POS 3", member->Ask("ACT:POS?")) << member->key;
+        EXPECT_EQ("RA 00000 ACT:POS 3", member->Ask("ACT:POS?")) << member->id;
 
     // The master's valve locked locally leaves the cluster: its own server disconnects and the master's
     // targets do not reach the others; unlocked, the valve offers its service again, the client connects it and the
@@ -63,7 +63,7 @@ TEST(PelkoHostPositionClusterTest,
     from = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 POS 4", master.Ask("POS 4"));
     for (int index = 1; index < MEMBERS; ++index)
-        EXPECT_EQ("RA 00000 ACT:POS 3", cluster.members[index]->Ask("ACT:POS?")) << cluster.members[index]->key;
+        EXPECT_EQ("RA 00000 ACT:POS 3", cluster.members[index]->Ask("ACT:POS?")) << cluster.members[index]->id;
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("sends position 3 - 1", from));
     // Back with the cluster, the master's target is the cluster's.
     EXPECT_EQ("RA 00000 RLOC 0", master.Ask("RLOC 0"));
@@ -72,21 +72,21 @@ TEST(PelkoHostPositionClusterTest,
           "checkAllPartnersConnected changes from 0 to 1", "changes state from switching to idle"})
         EXPECT_TRUE(program.WaitForErrorTextAfter(step, from)) << step << "\n" << program.ErrorOutput().substr(from);
     for (auto& member : cluster.members)
-        EXPECT_EQ("RA 00000 ACT:POS 4", member->Ask("ACT:POS?")) << member->key;
+        EXPECT_EQ("RA 00000 ACT:POS 4", member->Ask("ACT:POS?")) << member->id;
 
     // A member whose program ends leaves the cluster: the cluster is incomplete, and the master's next
     // target is refused at once without moving anything.
     Member& leaving = *cluster.members[2];
     EXPECT_EQ(0, leaving.host.Stop());
-    EXPECT_EQ("RA 00000 LVPM \"" + cluster.members[1]->key + "\"",
-              master.AskUntil("LVPM?", "RA 00000 LVPM \"" + cluster.members[1]->key + "\""));
+    EXPECT_EQ("RA 00000 LVPM \"" + cluster.members[1]->id + "\"",
+              master.AskUntil("LVPM?", "RA 00000 LVPM \"" + cluster.members[1]->id + "\""));
     EXPECT_TRUE(master.host.Program().WaitForErrorText("checkAllPartnersConnected changes from 1 to 0"));
     const size_t refused = master.host.Program().ErrorOutput().size();
     EXPECT_EQ("RA 00000 POS 5", master.Ask("POS 5"));
     EXPECT_TRUE(master.host.Program().WaitForErrorTextAfter("RotaryValve:ModePositionCluster remote partner not ready",
                                                             refused));
     for (int index = 0; index < 2; ++index)
-        EXPECT_EQ("RA 00000 ACT:POS 4", cluster.members[index]->Ask("ACT:POS?")) << cluster.members[index]->key;
+        EXPECT_EQ("RA 00000 ACT:POS 4", cluster.members[index]->Ask("ACT:POS?")) << cluster.members[index]->id;
     EXPECT_EQ(std::string::npos, master.host.Program().ErrorOutput().find("sends position 4 - 1", refused));
     EXPECT_TRUE(ConditionTrue(master.host.Program(), CLUSTER_NOT_READY));
 
@@ -98,11 +98,11 @@ TEST(PelkoHostPositionClusterTest,
         EXPECT_TRUE(program.WaitForErrorTextAfter(step, from)) << step << "\n" << program.ErrorOutput().substr(from);
     EXPECT_FALSE(ConditionTrue(program, CLUSTER_NOT_READY));
     for (auto& member : cluster.members)
-        EXPECT_EQ("RA 00000 ACT:POS 5", member->Ask("ACT:POS?")) << member->key;
+        EXPECT_EQ("RA 00000 ACT:POS 5", member->Ask("ACT:POS?")) << member->id;
     for (auto& member : cluster.members)
-        EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->key;
+        EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->id;
     for (auto& member : cluster.members)
-        EXPECT_EQ(0, member->host.Stop()) << member->key;
+        EXPECT_EQ(0, member->host.Stop()) << member->id;
 }
 
 TEST(PelkoHostPositionClusterTest, AMemberInErrorAbortsTheSwitchForEveryoneAndTheCommandCompletesWithNothingMoved)
@@ -131,14 +131,14 @@ TEST(PelkoHostPositionClusterTest, AMemberInErrorAbortsTheSwitchForEveryoneAndTh
         ChildProcess& output = member->host.Program();
         const std::string reply = mode + (&*member == &erring ? "CMD_VALVE_SWITCH with error 1"
                                                               : "CMD_VALVE_SWITCH, new valve position 3");
-        EXPECT_TRUE(output.WaitForErrorText(reply)) << member->key;
+        EXPECT_TRUE(output.WaitForErrorText(reply)) << member->id;
         starts.push_back(output.ErrorOutput().size());
     }
     EXPECT_TRUE(program.WaitForErrorTextAfter("changes state from switching to idle", from))
         << program.ErrorOutput().substr(from);
     for (auto& member : cluster.members)
         EXPECT_EQ(&*member == &erring ? "RA 00000 ACT:POS 0" : "RA 00000 ACT:POS 3", member->Ask("ACT:POS?"))
-            << member->key;
+            << member->id;
 
     // The next target, from a sequencer list that waits for the command's completion: the member in ERROR
     // answers the prepare with an error, the master aborts the switch for every member, and the command
@@ -169,11 +169,11 @@ TEST(PelkoHostPositionClusterTest, AMemberInErrorAbortsTheSwitchForEveryoneAndTh
                                       : mode + "RS_EV_ABORT_SWITCH 3 and aborts switching";
         EXPECT_TRUE(member.WaitForErrorTextAfter(abort, starts[index])) << member.ErrorOutput().substr(starts[index]);
         EXPECT_EQ(std::string::npos, member.ErrorOutput().find("and starts switching", starts[index]))
-            << cluster.members[index]->key << member.ErrorOutput().substr(starts[index]);
+            << cluster.members[index]->id << member.ErrorOutput().substr(starts[index]);
     }
     for (auto& member : cluster.members)
         EXPECT_EQ(&*member == &erring ? "RA 00000 ACT:POS 0" : "RA 00000 ACT:POS 3", member->Ask("ACT:POS?"))
-            << member->key;
+            << member->id;
 
     // The member's error cleared, its valve goes back to the cluster's last position on its own, and the
     // master's next target moves all three again.
@@ -184,10 +184,10 @@ TEST(PelkoHostPositionClusterTest, AMemberInErrorAbortsTheSwitchForEveryoneAndTh
     EXPECT_TRUE(program.WaitForErrorTextAfter("changes state from switching to idle", from))
         << program.ErrorOutput().substr(from);
     for (auto& member : cluster.members)
-        EXPECT_EQ("RA 00000 ACT:POS 5", member->Ask("ACT:POS?")) << member->key;
+        EXPECT_EQ("RA 00000 ACT:POS 5", member->Ask("ACT:POS?")) << member->id;
     for (auto& member : cluster.members)
-        EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->key;
+        EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->id;
     for (auto& member : cluster.members)
-        EXPECT_EQ(0, member->host.Stop()) << member->key;
+        EXPECT_EQ(0, member->host.Stop()) << member->id;
 }
 }  // namespace

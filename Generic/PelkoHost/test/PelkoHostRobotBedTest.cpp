@@ -1,4 +1,6 @@
+#include "ControllerShell.h"
 #include "HostListings.h"
+#include "RobotReadyHost.h"
 #include "RunningHost.h"
 #include "ShellFunctionList.h"
 #include "TestFolder.h"
@@ -19,22 +21,6 @@ namespace
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
-}
-
-// What the shell answers to "call " + function, once the shell has run it.
-std::string Shell(RunningHost& host, const std::string& function)
-{
-    ChildProcess& program = host.Program();
-    const size_t from = program.ErrorOutput().size();
-    const std::string line = "call " + function;
-    program.Type(line);
-    const std::string done = "executed '" + function.substr(0, function.find('(') + 1);
-    EXPECT_TRUE(WaitUntil([&] {
-        // Reads the output for a while: the text waited for never comes.
-        program.WaitForErrorText("\x01", 50);
-        return program.ErrorOutput().find(done, from) != std::string::npos;
-    })) << program.ErrorOutput().substr(from);
-    return ShellAnswer(program.ErrorOutput().substr(from), line);
 }
 
 // The object of the tube rack in the volume of a drawer position, as the object listing shows it (volume
@@ -60,16 +46,22 @@ bool NextEvent(HostController& controller, uint16_t events, const std::string& p
     }
 }
 
-TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndReachedByTheRobot)
+// Each test's program, started in a root folder of the test's own with its robot ready.
+class PelkoHostRobotBedTest : public ::testing::Test
 {
-    TestFolder root("PelkoHostRobotBed");
-    RunningHost host(root, 241);
-    ASSERT_TRUE(host.Ready());
-    HostController controller(host);
-    Listings listings(controller);
-    ASSERT_TRUE(listings.Opened());
-    const uint16_t input = listings.Input();
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+protected:
+    void SetUp() override { ASSERT_TRUE(bed.Ready()); }
+
+    TestFolder root{std::string("PelkoHostRobotBed") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    RobotReadyHost bed{root};
+    RunningHost& host = bed.host;
+    HostController& controller = bed.controller;
+    Listings& listings = bed.listings;
+    const uint16_t input = bed.Input();
+};
+
+TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndReachedByTheRobot)
+{
 
     // Drawers 2 and 3 start simulated, each with a tube rack at its front position.
     EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0", controller.Ask(input, "ACT:BED:DRAWERS?"));
@@ -168,15 +160,15 @@ TEST(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndRea
     EXPECT_FALSE(Contains(domains, "Container[Bed_HW_D3F[P5120-60025]]")) << domains;
     EXPECT_TRUE(Contains(listings.List("ROBOTCALIB_TRNS"), ";1,1,'Container[Bed_HW_D1F[P5120-60025]]',"));
     // The dumps, written by the robot's process.
-    const std::string bed = Shell(host, "DeviceBCMDumpBedConfig(1)");
+    const std::string bed = ShellText(host.Program(), "call DeviceBCMDumpBedConfig(1)");
     EXPECT_TRUE(Contains(bed, "==========\nBed(RFID),HWPI=1,S=")) << bed;
     EXPECT_TRUE(Contains(bed, "HW-payload-container 'Bed_HW_D1F[P5120-60025]',PLK=(NK='P5120-60025',US='',SN='S1'),S="))
         << bed;
     EXPECT_TRUE(Contains(bed, "+-HW-Location 'Bed_HW_D1F[P5120-60025]_L0_P[Built-in]' = 'D1F_P[Built-in]':\nS=")) << bed;
-    const std::string unit = Shell(host, "DeviceBCMDumpUsrAccGridUnit(1, 1, 1)");
+    const std::string unit = ShellText(host.Program(), "call DeviceBCMDumpUsrAccGridUnit(1, 1, 1)");
     EXPECT_TRUE(Contains(unit, "| | Rows: A...C, Columns: 1...6\n| | Filling state in 10% steps:\n| | RC| 1 2 3 4 5 6|\n"))
         << unit;
-    EXPECT_TRUE(Contains(Shell(host, "DeviceBCMDumpShadowConfig(3)"), "==========\nHWPI=3\n==========\n[n/a]"));
+    EXPECT_TRUE(Contains(ShellText(host.Program(), "call DeviceBCMDumpShadowConfig(3)"), "==========\nHWPI=3\n==========\n[n/a]"));
     // Each job's line comes before its detail lines in the log, which is dumped newest first.
     const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
     EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,RE 99016,RE_INVALID_RFID_DATA\n"
@@ -258,16 +250,8 @@ std::pair<std::string, std::string> LoggedDestination(const TestFolder& root, co
 // indicates the beam at a beam translation of the tube's calibrated position, and the transport stands
 // with the beam over the needle's place. The position the clients see has the beam as its tool 3; the
 // transport's own position query answers the beam's tool index, 4.
-TEST(PelkoHostRobotBedTest, TheBeamToolIsMovedOverTheTubeWhereTheNeedleGoes)
+TEST_F(PelkoHostRobotBedTest, TheBeamToolIsMovedOverTheTubeWhereTheNeedleGoes)
 {
-    TestFolder root("PelkoHostRobotBedBeam");
-    RunningHost host(root, 241);
-    ASSERT_TRUE(host.Ready());
-    HostController controller(host);
-    Listings listings(controller);
-    ASSERT_TRUE(listings.Opened());
-    const uint16_t input = listings.Input();
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
     std::string domains;
     EXPECT_TRUE(WaitUntil([&] {
         domains = listings.List("ROBOTCALIBPARAMS");
@@ -297,18 +281,10 @@ TEST(PelkoHostRobotBedTest, TheBeamToolIsMovedOverTheTubeWhereTheNeedleGoes)
     host.Stop();
 }
 
-TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheForcedUnlock)
+TEST_F(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheForcedUnlock)
 {
-    TestFolder root("PelkoHostRobotBedLocks");
-    RunningHost host(root, 241);
-    ASSERT_TRUE(host.Ready());
-    HostController controller(host);
-    Listings listings(controller);
-    ASSERT_TRUE(listings.Opened());
-    const uint16_t input = listings.Input();
     const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
     ASSERT_NE(HostController::REFUSED, events);
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
     ASSERT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0",
               AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0"));
     // Drawer 1 comes in simulated with a tagged rack: in the poll that sees it in, the rack's tag code and
@@ -364,85 +340,76 @@ TEST(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheFor
     host.Stop();
 }
 
-TEST(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndKeptOverARestart)
+TEST_F(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndKeptOverARestart)
 {
-    TestFolder root("PelkoHostRobotBedPlates");
-    {
-        RunningHost host(root, 241);
-        ASSERT_TRUE(host.Ready());
-        HostController controller(host);
-        const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        ASSERT_NE(HostController::REFUSED, input);
-        ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
-        controller.ExpectAnswers(input, {
-            // A rack of one plate-loading place at drawer 1's front position.
-            {"~BED:CONFIG:RACK 1,'P5120-60053','W1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60053\",\"W1\",\"\""},
-            {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
-            // A rotation of 1 or 3, an unknown drawer and a plate without an object change nothing.
-            {"BED:PLATE:SET 1,1,'*96Morvane*',3", "RE 29904 BED:PLATE:SET 1,1,\"*96Morvane*\",3"},
-            {"BED:PLATE:SET 1,1,'*96Morvane*',1", "RE 29904 BED:PLATE:SET 1,1,\"*96Morvane*\",1"},
-            {"BED:PLATE:SET 0,1,'*96Morvane*'", "RE 29901 BED:PLATE:SET 0,1,\"*96Morvane*\""},
-            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
-            {"BED:PLATE:SET 1,1,'NoSuchPlate',4", "RE 30522 BED:PLATE:SET 1,1,\"NoSuchPlate\",4"},
-            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
-            // The plate goes onto the rack's place: its grid is a unit of the position.
-            {"BED:PLATE:SET 1,1,'*96Morvane*',4", "RA 00000 BED:PLATE:SET 1,1,\"*96Morvane*\",4"},
-            {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"*96Morvane*\",4"},
-            {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"*96Morvane*\",4"},
-            // A position without a rack keeps the assignment until a place for the plate comes.
-            {"BED:PLATE:SET 2,3,'*384Morvane*'", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\""},
-            {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
-            {"BED:PLATE:ACT? 2,3", "RA 00000 BED:PLATE:ACT 2,3,\"\",2"},
-        });
-        // The set plate's jobs are logged as the others.
-        const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
-        EXPECT_TRUE(Contains(log, ",JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION\n")) << log;
-        const std::string unit = controller.Ask(input, "BED:CONFIG:UNIT? 1,1,1");
-        EXPECT_EQ(0u, unit.rfind("RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,", 0)) << unit;
-        const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
-        EXPECT_TRUE(Contains(location, ",'W1',1,'*96Morvane*',4,'*96Morvane*',0,1\"")) << location;
-        // An empty name takes the plate off again.
-        controller.ExpectAnswers(input, {
-            {"BED:PLATE:SET 1,1,''", "RA 00000 BED:PLATE:SET 1,1,\"\""},
-            {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"\",2"},
-            {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
-            {"BED:PLATE:SET 1,1,'*54VialPlate*',4", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
-        });
-        // Drawer 2's simulated tag becomes a wellplate rack's, and the rack gets a plate.
-        const auto drawer2 = [&](bool in) {
-            const std::string line = std::string("~BED:SIM:DRAWER 2,") + (in ? "1" : "0") + ",1,0";
-            EXPECT_EQ("RA 00000 " + line, controller.Ask(input, line));
-            const std::string prefix = std::string("RA 00000 BED:CONFIG 2,1,\"2,1,") + (in ? "1," : "0,");
-            return AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", prefix);
-        };
-        drawer2(false);
-        EXPECT_EQ("RA 00000 ~BED:SIM:CONTAINER:TAG 2,1,\"P5120-60053\",\"WP1\",\"\"",
-                  controller.Ask(input, "~BED:SIM:CONTAINER:TAG 2,1,'P5120-60053','WP1',''"));
-        EXPECT_TRUE(Contains(drawer2(true), "'WP1',1,'',2,'',0,1\""));
-        EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*96Morvane*\",4", controller.Ask(input, "BED:PLATE:SET 2,1,'*96Morvane*',4"));
-        // The rack goes out with its plate, the grid gets another assignment meanwhile: when the rack comes
-        // back, its plate is not the one assigned until the plate is set again.
-        drawer2(false);
-        EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\"", controller.Ask(input, "BED:PLATE:SET 2,1,'*384Morvane*'"));
-        const std::string back = drawer2(true);
-        EXPECT_TRUE(Contains(back, "'WP1',1,'*384Morvane*',2,'*96Morvane*',1,1\"")) << back;
-        controller.ExpectAnswers(input, {
-            {"BED:PLATE:SET? 2,1", "RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\",2"},
-            {"BED:PLATE:ACT? 2,1", "RA 00000 BED:PLATE:ACT 2,1,\"*96Morvane*\",4"},
-            {"BED:PLATE:SET 2,1,'*384Morvane*',2", "RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\",2"},
-            {"BED:PLATE:ACT? 2,1", "RA 00000 BED:PLATE:ACT 2,1,\"*384Morvane*\",2"},
-        });
-        EXPECT_TRUE(Contains(controller.Ask(input, "BED:CONFIG? 2,1"), "'WP1',1,'*384Morvane*',2,'*384Morvane*',0,1\""));
-        const int exit = host.Stop();
-        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0);
-    }
-    // The assignments come back after a restart; the grids without one have the default.
-    RunningHost host(root, 241);
-    ASSERT_TRUE(host.Ready());
-    HostController controller(host);
-    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, input);
     controller.ExpectAnswers(input, {
+        // A rack of one plate-loading place at drawer 1's front position.
+        {"~BED:CONFIG:RACK 1,'P5120-60053','W1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60053\",\"W1\",\"\""},
+        {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
+        // A rotation of 1 or 3, an unknown drawer and a plate without an object change nothing.
+        {"BED:PLATE:SET 1,1,'*96Morvane*',3", "RE 29904 BED:PLATE:SET 1,1,\"*96Morvane*\",3"},
+        {"BED:PLATE:SET 1,1,'*96Morvane*',1", "RE 29904 BED:PLATE:SET 1,1,\"*96Morvane*\",1"},
+        {"BED:PLATE:SET 0,1,'*96Morvane*'", "RE 29901 BED:PLATE:SET 0,1,\"*96Morvane*\""},
+        {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+        {"BED:PLATE:SET 1,1,'NoSuchPlate',4", "RE 30522 BED:PLATE:SET 1,1,\"NoSuchPlate\",4"},
+        {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"\",2"},
+        // The plate goes onto the rack's place: its grid is a unit of the position.
+        {"BED:PLATE:SET 1,1,'*96Morvane*',4", "RA 00000 BED:PLATE:SET 1,1,\"*96Morvane*\",4"},
+        {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"*96Morvane*\",4"},
+        {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"*96Morvane*\",4"},
+        // A position without a rack keeps the assignment until a place for the plate comes.
+        {"BED:PLATE:SET 2,3,'*384Morvane*'", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\""},
+        {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
+        {"BED:PLATE:ACT? 2,3", "RA 00000 BED:PLATE:ACT 2,3,\"\",2"},
+    });
+    // The set plate's jobs are logged as the others.
+    const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+    EXPECT_TRUE(Contains(log, ",JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION\n")) << log;
+    const std::string unit = controller.Ask(input, "BED:CONFIG:UNIT? 1,1,1");
+    EXPECT_EQ(0u, unit.rfind("RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,", 0)) << unit;
+    const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
+    EXPECT_TRUE(Contains(location, ",'W1',1,'*96Morvane*',4,'*96Morvane*',0,1\"")) << location;
+    // An empty name takes the plate off again.
+    controller.ExpectAnswers(input, {
+        {"BED:PLATE:SET 1,1,''", "RA 00000 BED:PLATE:SET 1,1,\"\""},
+        {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"\",2"},
+        {"BED:CONFIG:UNIT? 1,1,1", "RE 29902 BED:CONFIG:UNIT 1,1,1,\"1,1,1,0,0,0,0,0,0,0\""},
+        {"BED:PLATE:SET 1,1,'*54VialPlate*',4", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
+    });
+    // Drawer 2's simulated tag becomes a wellplate rack's, and the rack gets a plate.
+    const auto drawer2 = [&](bool in) {
+        const std::string line = std::string("~BED:SIM:DRAWER 2,") + (in ? "1" : "0") + ",1,0";
+        EXPECT_EQ("RA 00000 " + line, controller.Ask(input, line));
+        const std::string prefix = std::string("RA 00000 BED:CONFIG 2,1,\"2,1,") + (in ? "1," : "0,");
+        return AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", prefix);
+    };
+    drawer2(false);
+    EXPECT_EQ("RA 00000 ~BED:SIM:CONTAINER:TAG 2,1,\"P5120-60053\",\"WP1\",\"\"",
+              controller.Ask(input, "~BED:SIM:CONTAINER:TAG 2,1,'P5120-60053','WP1',''"));
+    EXPECT_TRUE(Contains(drawer2(true), "'WP1',1,'',2,'',0,1\""));
+    EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*96Morvane*\",4", controller.Ask(input, "BED:PLATE:SET 2,1,'*96Morvane*',4"));
+    // The rack goes out with its plate, the grid gets another assignment meanwhile: when the rack comes
+    // back, its plate is not the one assigned until the plate is set again.
+    drawer2(false);
+    EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\"", controller.Ask(input, "BED:PLATE:SET 2,1,'*384Morvane*'"));
+    const std::string back = drawer2(true);
+    EXPECT_TRUE(Contains(back, "'WP1',1,'*384Morvane*',2,'*96Morvane*',1,1\"")) << back;
+    controller.ExpectAnswers(input, {
+        {"BED:PLATE:SET? 2,1", "RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\",2"},
+        {"BED:PLATE:ACT? 2,1", "RA 00000 BED:PLATE:ACT 2,1,\"*96Morvane*\",4"},
+        {"BED:PLATE:SET 2,1,'*384Morvane*',2", "RA 00000 BED:PLATE:SET 2,1,\"*384Morvane*\",2"},
+        {"BED:PLATE:ACT? 2,1", "RA 00000 BED:PLATE:ACT 2,1,\"*384Morvane*\",2"},
+    });
+    EXPECT_TRUE(Contains(controller.Ask(input, "BED:CONFIG? 2,1"), "'WP1',1,'*384Morvane*',2,'*384Morvane*',0,1\""));
+    const int exit = host.Stop();
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0);
+    // The assignments come back after a restart; the grids without one have the default.
+    RunningHost restarted(root, RobotReadyHost::ADDRESS);
+    ASSERT_TRUE(restarted.Ready());
+    HostController again(restarted);
+    const uint16_t restartedInput = again.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, restartedInput);
+    again.ExpectAnswers(restartedInput, {
         {"BED:PLATE:SET? 1,1", "RA 00000 BED:PLATE:SET 1,1,\"*54VialPlate*\",4"},
         {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
         {"BED:PLATE:SET? 3,2", "RA 00000 BED:PLATE:SET 3,2,\"\",2"},
@@ -450,23 +417,15 @@ TEST(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAndK
         {"~BED:CONFIG:RACK 1,'P5120-60053','W1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60053\",\"W1\",\"\""},
         {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"*54VialPlate*\",4"},
     });
-    host.Stop();
+    restarted.Stop();
 }
 }  // namespace
 
 // The fraction collection in the robot's core learns its positions from the bed: the virtual positions'
 // Home and the no-location unit at once, the wash port's waste and the simulated racks of drawers 2 and 3
 // once their calibration is known; a rack that leaves the bed leaves the collection too.
-TEST(PelkoHostRobotBedTest, TheFractionCollectionTakesItsPositionsFromTheBed)
+TEST_F(PelkoHostRobotBedTest, TheFractionCollectionTakesItsPositionsFromTheBed)
 {
-    TestFolder root("PelkoHostRobotBedCollector");
-    RunningHost host(root, 241);
-    ASSERT_TRUE(host.Ready());
-    HostController controller(host);
-    Listings listings(controller);
-    ASSERT_TRUE(listings.Opened());
-    const uint16_t input = listings.Input();
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
     // The collection's shell commands answer in its own block, on the trace's output.
     host.Program().Type("bshell 4");
     host.Program().Type("ton");
@@ -476,7 +435,7 @@ TEST(PelkoHostRobotBedTest, TheFractionCollectionTakesItsPositionsFromTheBed)
     const std::string rackD3 = "Bed_HW_D3F[P5120-60025]_L0_U1 --> tray #3, rack #1, unit #1: rows 3  cols 6  ";
     std::string trays;
     EXPECT_TRUE(WaitUntil([&] {
-        trays = Shell(host, "FracCol_PrintTrayConfiguration()");
+        trays = ShellText(host.Program(), "call FracCol_PrintTrayConfiguration()");
         return Contains(trays, rackD2) && Contains(trays, rackD3);
     })) << trays;
     EXPECT_EQ("", MissingInOrder(trays, {"tray #-1\nrack #-1 on tray #-1\n"
@@ -492,12 +451,12 @@ TEST(PelkoHostRobotBedTest, TheFractionCollectionTakesItsPositionsFromTheBed)
     EXPECT_FALSE(Contains(trays, "rack #10 on tray #0")) << trays;
     // A first position on a rack of the bed is a real one; without a rack on drawer 1 none is.
     controller.ExpectAnswers(input, {{"FRACCOL:FIRSTPOSITION 2,1,1,2,3", "RA 00000 FRACCOL:FIRSTPOSITION 2,1,1,2,3"}});
-    std::string positions = Shell(host, "FracCol_PrintInternalPositions()");
+    std::string positions = ShellText(host.Program(), "call FracCol_PrintInternalPositions()");
     EXPECT_TRUE(Contains(positions, "FirstPos:    T=2,R=1,U=1,R=2,C=3, CurrentFillVolume: 0.000ul")) << positions;
     EXPECT_TRUE(Contains(positions, "HOME pos:         T=-1,R=1,U=1,R=1,C=1,")) << positions;
     EXPECT_TRUE(Contains(positions, "WASTE pos:        T=0,R=1,U=1,R=1,C=1,")) << positions;
     controller.ExpectAnswers(input, {{"FRACCOL:FIRSTPOSITION 1,1,1,2,3", "RA 00000 FRACCOL:FIRSTPOSITION 1,1,1,2,3"}});
-    positions = Shell(host, "FracCol_PrintInternalPositions()");
+    positions = ShellText(host.Program(), "call FracCol_PrintInternalPositions()");
     EXPECT_TRUE(Contains(positions, "FirstPos:    is not real: 1, 1, 1, 2, 3,")) << positions;
     // Each update is in the transaction log of the job that sent it.
     const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
@@ -508,7 +467,7 @@ TEST(PelkoHostRobotBedTest, TheFractionCollectionTakesItsPositionsFromTheBed)
     // Drawer 3 goes out: its rack's positions go from the collection.
     EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 3,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 3,0,1,0"));
     EXPECT_TRUE(WaitUntil([&] {
-        trays = Shell(host, "FracCol_PrintTrayConfiguration()");
+        trays = ShellText(host.Program(), "call FracCol_PrintTrayConfiguration()");
         return !Contains(trays, "Bed_HW_D3F");
     })) << trays;
     EXPECT_TRUE(Contains(trays, rackD2)) << trays;

@@ -1,6 +1,6 @@
-#include "HostListings.h"
+#include "ControllerShell.h"
+#include "RobotReadyHost.h"
 #include "RunningHost.h"
-#include "ShellFunctionList.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
 
@@ -19,33 +19,15 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// What the shell answers to "call " + function, once the shell has run it.
-std::string Shell(RunningHost& host, const std::string& function)
-{
-    ChildProcess& program = host.Program();
-    const size_t from = program.ErrorOutput().size();
-    const std::string line = "call " + function;
-    program.Type(line);
-    // The shell names the function by its usage text.
-    const std::string done = "executed '" + function.substr(0, function.find('(') + 1);
-    EXPECT_TRUE(WaitUntil([&] {
-        // Reads the output for a while: the text waited for never comes.
-        program.WaitForErrorText("\x01", 50);
-        return program.ErrorOutput().find(done, from) != std::string::npos;
-    })) << program.ErrorOutput().substr(from);
-    return ShellAnswer(program.ErrorOutput().substr(from), line);
-}
-
 TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSetsTheScanAlgorithm)
 {
     TestFolder root("PelkoHostRobotCalibration");
     {
-        RunningHost host(root, 241);
-        ASSERT_TRUE(host.Ready());
-        HostController controller(host);
-        const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-        ASSERT_NE(HostController::REFUSED, input);
-        ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
+        RobotReadyHost robot(root);
+        ASSERT_TRUE(robot.Ready());
+        RunningHost& host = robot.host;
+        HostController& controller = robot.controller;
+        const uint16_t input = robot.Input();
 
         controller.ExpectAnswers(input, {
             // The defaults after the start.
@@ -79,8 +61,7 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
         const std::string coord = controller.Ask(input, "~ROBOT:CALIB:COORD? -1,10,20");
         EXPECT_EQ(0u, coord.rfind("RA 00000 ~ROBOT:CALIB:COORD -1,10.0,20.0,-1,0,0,10.0,20.0,0", 0)) << coord;
 
-        Listings listings(controller);
-        ASSERT_TRUE(listings.Opened());
+        Listings& listings = robot.listings;
         // The keyword is compared upper-cased.
         EXPECT_EQ("LIX0001 ROBOTCALIB_RCP, T\n'RCP(Theta_corr=0deg,Radius_corr=0um)';\n", listings.List("robotcalib_rcp"));
         // One row per domain: the wash port's and those of the simulated racks of drawers 2 and 3; none for
@@ -94,23 +75,19 @@ TEST(PelkoHostRobotCalibrationTest, CommandsAnswerOnTheRobotsCoreAndTheShellSets
         // No job is queued.
         EXPECT_EQ("LIX0000 CALIBJOBS, T\n\n", listings.List("calibjobs"));
 
-        EXPECT_TRUE(Contains(Shell(host, "DevRC_SetCalibScanAlgorithm(0)"), "set CalibScanAlgorithm: 0"));
-        EXPECT_TRUE(WaitUntil([&] { return Contains(Shell(host, "DevRC_GetCalibScanAlgorithm()"), "get CalibScanAlgorithm: 0"); }));
-        EXPECT_TRUE(Contains(Shell(host, "DevRC_SetCalibScanAlgorithm(7)"), "set CalibScanAlgorithm: 7"));
-        EXPECT_TRUE(Contains(Shell(host, "DevRC_CMRState()"), "CMRs:\n.Global,Bed"));
-        EXPECT_TRUE(Contains(Shell(host, "DevRC_RCPEstimators()"), "RCP-estimators:\n CQL=0(Perm/Service)"));
-        EXPECT_TRUE(Contains(Shell(host, "DevRC_CalibState(2)"), "Scope () [Global] 'Bed'"));
+        EXPECT_TRUE(Contains(ShellText(host.Program(), "call DevRC_SetCalibScanAlgorithm(0)"), "set CalibScanAlgorithm: 0"));
+        EXPECT_TRUE(WaitUntil([&] { return Contains(ShellText(host.Program(), "call DevRC_GetCalibScanAlgorithm()"), "get CalibScanAlgorithm: 0"); }));
+        EXPECT_TRUE(Contains(ShellText(host.Program(), "call DevRC_SetCalibScanAlgorithm(7)"), "set CalibScanAlgorithm: 7"));
+        EXPECT_TRUE(Contains(ShellText(host.Program(), "call DevRC_CMRState()"), "CMRs:\n.Global,Bed"));
+        EXPECT_TRUE(Contains(ShellText(host.Program(), "call DevRC_RCPEstimators()"), "RCP-estimators:\n CQL=0(Perm/Service)"));
+        EXPECT_TRUE(Contains(ShellText(host.Program(), "call DevRC_CalibState(2)"), "Scope () [Global] 'Bed'"));
         const int exit = host.Stop();
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0);
     }
     // The accepted value survives the restart; the refused one changed nothing.
-    RunningHost host(root, 241);
-    ASSERT_TRUE(host.Ready());
-    HostController controller(host);
-    const uint16_t input = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, input);
-    ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, input));
-    EXPECT_TRUE(Contains(Shell(host, "DevRC_GetCalibScanAlgorithm()"), "get CalibScanAlgorithm: 0"));
-    host.Stop();
+    RobotReadyHost restarted(root);
+    ASSERT_TRUE(restarted.Ready());
+    EXPECT_TRUE(Contains(ShellText(restarted.host.Program(), "call DevRC_GetCalibScanAlgorithm()"), "get CalibScanAlgorithm: 0"));
+    restarted.host.Stop();
 }
 }  // namespace

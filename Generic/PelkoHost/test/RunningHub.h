@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 // The bus hub started from outside on a pipe of the test's own, so that the instances of the program
 // that a test puts on it share their bus with no other test's. Used on the test's thread.
 constexpr int HUB_WAIT_MS = 30000;
@@ -27,3 +29,17 @@ inline void StopHub(std::unique_ptr<ChildProcess>& hub)
     EXPECT_NE(-1, hub->WaitForEnd(HUB_WAIT_MS));
     hub.reset();
 }
+
+// A hub on a pipe of its own, named after the caller and this process, stopped when the object goes. A
+// group of programs on it derives from it: they end before their hub does.
+class OwnHub
+{
+public:
+    explicit OwnHub(const std::string& name) : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe)) {}
+    ~OwnHub() { StopHub(hub); }
+    OwnHub(const OwnHub&) = delete;
+    OwnHub& operator=(const OwnHub&) = delete;
+
+    std::string pipe;
+    std::unique_ptr<ChildProcess> hub;
+};

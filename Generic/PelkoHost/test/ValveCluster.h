@@ -1,14 +1,12 @@
 #pragma once
 
+#include "ClusterMember.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
-#include "TestFolder.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 // Three programs on one hub of the test's own, each with a hosted universal valve, each with a
 // controller on its valve core's IN unit: the valves of a position cluster. Used on the test's thread.
@@ -20,23 +18,18 @@ inline const std::string STARTED = std::string("INIT: (6) send to ") + SLAVE_TYP
 
 // One program of the cluster with the controller on its valve core's IN unit, opened once the hosted core
 // has started (the programs start side by side).
-struct Member
+struct Member : ClusterMember
 {
     Member(const std::string& pipe, const std::string& test, int index)
-        : serial("DEAAB0022" + std::to_string(index)), key(std::string(SLAVE_TYPE) + ":" + serial),
-          root(test + std::to_string(index)),
-          host(root, 221 + static_cast<unsigned>(index), {"/PIPE", pipe, "/SLAVE", key}, serial)
+        : ClusterMember(SLAVE_TYPE, Serial(index), test + std::to_string(index), 221 + static_cast<unsigned>(index),
+                        {"/PIPE", pipe, "/SLAVE", std::string(SLAVE_TYPE) + ":" + Serial(index)})
     {
     }
     void Open()
     {
-        if (!host.Ready() || !host.Program().WaitForErrorText(STARTED))
-            return;
-        controller = std::make_unique<HostController>(host);
-        unit = controller->OpenOnceKnown(SLAVE_TYPE, "IN");
+        if (host.Ready() && host.Program().WaitForErrorText(STARTED))
+            OpenUnit();
     }
-    bool Opened() const { return controller != nullptr && unit != HostController::REFUSED; }
-    std::string Ask(const std::string& line) { return controller->Ask(unit, line); }
     std::string AskUntil(const std::string& line, const std::string& wanted)
     {
         return ::AskUntil(*controller, host.Program(), unit, line, wanted, 30000);
@@ -50,28 +43,18 @@ struct Member
         return host.Program().WaitForErrorText("COMMAND TraceServer: set RotaryValveModePositionCluster stream");
     }
 
-    std::string serial;
-    std::string key;
-    TestFolder root;
-    RunningHost host;
-    std::unique_ptr<HostController> controller;
-    uint16_t unit = HostController::REFUSED;
+private:
+    static std::string Serial(int index) { return "DEAAB0022" + std::to_string(index); }
 };
 
-struct ValveCluster
+struct ValveCluster : OwnHub
 {
-    explicit ValveCluster(const std::string& test)
-        : test(test), pipe(test + "-" + std::to_string(::getpid())), hub(StartHub(pipe))
+    explicit ValveCluster(const std::string& test) : OwnHub(test), test(test)
     {
         for (int index = 0; index < MEMBERS; ++index)
             members.push_back(std::make_unique<Member>(pipe, test, index));
         for (const auto& member : members)
             member->Open();
-    }
-    ~ValveCluster()
-    {
-        members.clear();
-        StopHub(hub);
     }
     bool Opened() const
     {
@@ -101,14 +84,14 @@ struct ValveCluster
                 return false;
         return Master().host.Program().WaitForErrorText("checkSwitchingPartners changes state from switching to idle");
     }
-    // The keys of the members other than the one of the index, in ascending order, joined by ";".
+    // The ids of the members other than the one of the index, in ascending order, joined by ";".
     std::string Others(int index) const
     {
-        std::string keys;
+        std::string ids;
         for (int other = 0; other < MEMBERS; ++other)
             if (other != index)
-                keys += (keys.empty() ? "" : ";") + members[other]->key;
-        return keys;
+                ids += (ids.empty() ? "" : ";") + members[other]->id;
+        return ids;
     }
 
     // The member's program started anew (its old one has ended).
@@ -121,8 +104,6 @@ struct ValveCluster
     }
 
     std::string test;
-    std::string pipe;
-    std::unique_ptr<ChildProcess> hub;
     std::vector<std::unique_ptr<Member>> members;
 };
 }  // namespace ValveClusterMembers

@@ -75,6 +75,25 @@ protected:
         Send(reply);
     }
     void Send(SigBase* signal) { core.run([&] { OSUtil::Send(signal, cluster); }); }
+    // The broker offers the service of the modules, and the cluster's connection to each is accepted,
+    // the first module's under socket id 11, the next one's under 12 and so on.
+    bool ConnectPartners(const std::vector<std::string>& modules)
+    {
+        std::string offered;
+        Texts connects;
+        for (const std::string& module : modules)
+        {
+            offered += (offered.empty() ? "" : ";") + module;
+            connects.push_back("connect " + module);
+        }
+        Offer(offered);
+        if (!Next(connects))
+            return false;
+        uint16_t rsid = 11;
+        for (const std::string& module : modules)
+            Accept(module, rsid++);
+        return true;
+    }
 
     // Inside a run: the switch signal the cluster has returned to the caller by the time it has handled
     // everything the caller sent before (a query's round trip marks that point); null when none.
@@ -116,10 +135,7 @@ TEST_F(ClusterTest, WithoutPartnersASwitchIsReleasedAtOnce)
 
 TEST_F(ClusterTest, ASwitchWaitsForEveryAskedPartnerThenRestoresTheirFlow)
 {
-    Offer(std::string(MODULE_A) + ";" + MODULE_B);
-    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A, std::string("connect ") + MODULE_B}));
-    Accept(MODULE_A, 11);
-    Accept(MODULE_B, 12);
+    ASSERT_TRUE(ConnectPartners({MODULE_A, MODULE_B}));
     Job(PressureLimitSignal::INIT, 300, false);
     ASSERT_TRUE(Next({"event 11 0 300", "event 12 0 300"}));
     bool returned = false;
@@ -141,9 +157,7 @@ TEST_F(ClusterTest, ASwitchWaitsForEveryAskedPartnerThenRestoresTheirFlow)
 
 TEST_F(ClusterTest, APartnerThatDisconnectsNoLongerHoldsTheSwitch)
 {
-    Offer(MODULE_A);
-    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
-    Accept(MODULE_A, 11);
+    ASSERT_TRUE(ConnectPartners({MODULE_A}));
     Job(PressureLimitSignal::INIT, 0, false);
     ASSERT_TRUE(Next({"event 11 1 0"}));
     bool returned = false;
@@ -159,9 +173,7 @@ TEST_F(ClusterTest, APartnerThatDisconnectsNoLongerHoldsTheSwitch)
 // to nobody, also when that partner leaves afterwards: the valve's next switch gets the first reply.
 TEST_F(ClusterTest, AnEndedSwitchIsNotReleasedWhenItsPartnerLeaves)
 {
-    Offer(MODULE_A);
-    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
-    Accept(MODULE_A, 11);
+    ASSERT_TRUE(ConnectPartners({MODULE_A}));
     Job(PressureLimitSignal::INIT, 0, false);
     ASSERT_TRUE(Next({"event 11 1 0"}));
     core.run([&] {
@@ -181,10 +193,7 @@ TEST_F(ClusterTest, AnEndedSwitchIsNotReleasedWhenItsPartnerLeaves)
 // not confirm the next switch, whose own answer does.
 TEST_F(ClusterTest, AFlowDoneOfAnEndedSwitchDoesNotReleaseTheNext)
 {
-    Offer(std::string(MODULE_A) + ";" + MODULE_B);
-    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A, std::string("connect ") + MODULE_B}));
-    Accept(MODULE_A, 11);
-    Accept(MODULE_B, 12);
+    ASSERT_TRUE(ConnectPartners({MODULE_A, MODULE_B}));
     Job(PressureLimitSignal::INIT, 0, false);
     ASSERT_TRUE(Next({"event 11 1 0", "event 12 1 0"}));
     core.run([&] {
@@ -210,9 +219,7 @@ TEST_F(ClusterTest, AFlowDoneOfAnEndedSwitchDoesNotReleaseTheNext)
 // that connects next under the same number confirms the switch with its first answer.
 TEST_F(ClusterTest, AnOwedFlowDoneGoesWithItsConnection)
 {
-    Offer(MODULE_A);
-    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
-    Accept(MODULE_A, 11);
+    ASSERT_TRUE(ConnectPartners({MODULE_A}));
     Job(PressureLimitSignal::INIT, 0, false);
     ASSERT_TRUE(Next({"event 11 1 0"}));
     core.run([&] {
@@ -221,9 +228,7 @@ TEST_F(ClusterTest, AnOwedFlowDoneGoesWithItsConnection)
         OSUtil::Send(new DisconnectSig(11), cluster);
     });
     ASSERT_TRUE(Next({"event 11 2 250", "event 11 1 0", "event 11 4 250"}));
-    Offer(MODULE_A);
-    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
-    Accept(MODULE_A, 11);
+    ASSERT_TRUE(ConnectPartners({MODULE_A}));
     ASSERT_TRUE(Next({"event 11 1 0"}));
     core.run([&] {
         auto* next = new PressureLimitSignal(PressureLimitSignal::SWITCH, 300);
@@ -239,9 +244,7 @@ TEST_F(ClusterTest, AnOwedFlowDoneGoesWithItsConnection)
 TEST_F(ClusterTest, TheValveSwitchesOnlyAfterThePartnerAnsweredItsOwnRequest)
 {
     block.StartUp();
-    Offer(MODULE_A);
-    ASSERT_TRUE(Next({std::string("connect ") + MODULE_A}));
-    Accept(MODULE_A, 11);
+    ASSERT_TRUE(ConnectPartners({MODULE_A}));
     ASSERT_TRUE(Next({"event 11 0 400"}));
     const RotaryValveTokens& t = RotaryValveTokens::forIndex(0);
     EXPECT_EQ("0/1", block.CommandTo(cluster, t.plmt, {1, 300}));

@@ -36,7 +36,7 @@
 #include "RemoteHandler.h"
 #include "RunnableObject.h"
 #include "ServiceInfoSig.h"
-#include "StandInNode.h"
+#include "StandInBroker.h"
 #include "VeltoGenericNetSig.h"
 #include "VeltoGenericRegSig.h"
 #include "VeltoNode.h"
@@ -147,21 +147,17 @@ int main(int argc, char** argv)
 {
     if (!StandInNode::ReadCommandLine(argc, argv, "RemoteServiceNode"))
         return 2;
-    const CmdLineParams options(GetCmdLineParams());
-    const std::string moduleId = options.GetValue("/TYPE").first + ":" + options.GetValue("/SERIAL").first;
-    StandInNode standIn;
+    StandInBroker standIn;
     VeltoNode& node = standIn.Node();
+    RemoteHandler& broker = standIn.Broker();
     NodeWatch watch;
     const int32_t watchPid = OSUtil::CreateProcess(&watch, "NodeWatch", 8192, 18, 0, 0);
     OSUtil::StartProcess(watchPid);
     OSUtil::Send(new VeltoGenericRegSig(watchPid, WATCH_CHANNEL), node.GetPid());
-    node.DeclareDeviceAttribute(RemoteHandler::BROKER_ATTRIBUTE);
-    RemoteHandler broker(moduleId);
-    broker.Start(node.GetPid(), nullptr, nullptr);
 
     EchoProvider provider;
     Client client;
-    const bool providing = options.HasWord("/PROVIDER");
+    const bool providing = CmdLineParams(GetCmdLineParams()).HasWord("/PROVIDER");
     RunnableObject& role = providing ? static_cast<RunnableObject&>(provider) : client;
     const int32_t rolePid = OSUtil::CreateProcess(&role, providing ? "EchoProvider" : "Client", 8192, 18, 0, 0);
     OSUtil::StartProcess(rolePid);

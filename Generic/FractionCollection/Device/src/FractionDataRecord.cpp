@@ -3,16 +3,14 @@
 #include "Assertion.h"
 #include "CAVariant.h"
 #include "DiagBuffer.h"
+#include "FractionRecordBlocks.h"
 #include "FractionRecordSource.h"
-#include "Mutex.h"
-#include "OSUtilProcessInfo.h"
 #include "OSUtilSignal.h"
 #include "RawDataPointVariant.h"
 #include "RawDataTimeStamp.h"
 #include "RawDataVariantInfo.h"
 #include "Trace.h"
 
-#include <map>
 #include <utility>
 
 namespace
@@ -20,24 +18,14 @@ namespace
 TraceScope dataScope("FractionData");
 TraceScope structureScope("FractionDataStructureInfo");
 
-// The record counter of a block and the descriptions of its FractionData and FractionEvents sources.
-struct BlockInfo
-{
-    int32_t counter = 0;
-    FractionRecordSource data;
-    FractionRecordSource events;
-};
+// The record counters of the blocks and the descriptions of their FractionData and FractionEvents sources.
+constexpr size_t DATA_SOURCE = 0;
+constexpr size_t EVENTS_SOURCE = 1;
 
-struct BlockTable
+FractionRecordBlocks& recordBlocks()
 {
-    Mutex mutex;
-    std::map<int32_t, BlockInfo> blocks GUARDED_BY(mutex);
-};
-
-BlockTable& blockTable()
-{
-    static BlockTable table;
-    return table;
+    static FractionRecordBlocks blocks(2);
+    return blocks;
 }
 
 std::string fixed3(double value)
@@ -70,9 +58,7 @@ FractionDataRecord::FractionDataRecord(int32_t anaId, int32_t runId, int32_t eve
       triggerSource(triggerSource), flow(flow), begin(begin), diagBuffer(diagBuffer),
       rawDataSourceId(rawDataSourceId), rawDataTarget(rawDataTarget), timeStampProcess(timeStampProcess)
 {
-    BlockTable& table = blockTable();
-    MutexLock guard(table.mutex);
-    recordNumber = table.blocks[OSUtil::GetCurrentBlock()].counter++;
+    recordNumber = recordBlocks().nextRecordNumber();
 }
 
 FractionDataRecord::~FractionDataRecord() = default;
@@ -94,9 +80,7 @@ std::string FractionDataRecord::reasonName(int32_t reason)
 
 void FractionDataRecord::removeBlockInfo()
 {
-    BlockTable& table = blockTable();
-    MutexLock guard(table.mutex);
-    table.blocks.erase(OSUtil::GetCurrentBlock());
+    recordBlocks().removeBlock();
 }
 
 void FractionDataRecord::addTriggerSource(const std::string& source, int32_t type, double delay)
@@ -198,16 +182,10 @@ bool FractionDataRecord::putMeToRawData()
     const bool unstamped = !timeStamp;
     timeStamp.reset();
     std::unique_ptr<RawDataVariantInfo> announcement;
+    if (!recordBlocks().describe(isEvent ? EVENTS_SOURCE : DATA_SOURCE, rawDataSourceId, value, announcement))
     {
-        BlockTable& table = blockTable();
-        MutexLock guard(table.mutex);
-        auto found = table.blocks.find(OSUtil::GetCurrentBlock());
-        if (found == table.blocks.end())
-        {
-            PANIC("FractionDataRecord::putMeToRawData(): missing BlockInfo!");
-            return false;
-        }
-        announcement = (isEvent ? found->second.events : found->second.data).describe(rawDataSourceId, value);
+        PANIC("FractionDataRecord::putMeToRawData(): missing BlockInfo!");
+        return false;
     }
     if (announcement)
         TRACE_STREAM(structureScope, 2,

@@ -3,37 +3,25 @@
 #include "Assertion.h"
 #include "CAVariant.h"
 #include "DiagBuffer.h"
+#include "FractionRecordBlocks.h"
 #include "FractionRecordSource.h"
-#include "Mutex.h"
-#include "OSUtilProcessInfo.h"
 #include "RawDataPointVariant.h"
 #include "RawDataTimeStamp.h"
 #include "RawDataVariantInfo.h"
 #include "Trace.h"
 
-#include <map>
 
 namespace
 {
 TraceScope rinseDataScope("RinseNeedleData");
 
-// The rinse-record counter of a block and the description of its RinseNeedleData source.
-struct BlockInfo
-{
-    int32_t counter = 0;
-    FractionRecordSource source;
-};
+// The rinse-record counters of the blocks and the descriptions of their RinseNeedleData source.
+constexpr size_t RINSE_SOURCE = 0;
 
-struct BlockTable
+FractionRecordBlocks& recordBlocks()
 {
-    Mutex mutex;
-    std::map<int32_t, BlockInfo> blocks GUARDED_BY(mutex);
-};
-
-BlockTable& blockTable()
-{
-    static BlockTable table;
-    return table;
+    static FractionRecordBlocks blocks(1);
+    return blocks;
 }
 
 std::string fixed3(double value)
@@ -49,18 +37,14 @@ RinseNeedleDataRecord::RinseNeedleDataRecord(int32_t anaId, int32_t runId, doubl
       closeTime(closeTime), flow(flow), rawDataSourceId(rawDataSourceId), rawDataTarget(rawDataTarget),
       diagBuffer(diagBuffer)
 {
-    BlockTable& table = blockTable();
-    MutexLock guard(table.mutex);
-    recordNumber = table.blocks[OSUtil::GetCurrentBlock()].counter++;
+    recordNumber = recordBlocks().nextRecordNumber();
 }
 
 RinseNeedleDataRecord::~RinseNeedleDataRecord() = default;
 
 void RinseNeedleDataRecord::removeBlockInfo()
 {
-    BlockTable& table = blockTable();
-    MutexLock guard(table.mutex);
-    table.blocks.erase(OSUtil::GetCurrentBlock());
+    recordBlocks().removeBlock();
 }
 
 void RinseNeedleDataRecord::attachRawDataTimeStamp(std::unique_ptr<RawDataTimeStamp> stamp)
@@ -123,16 +107,10 @@ bool RinseNeedleDataRecord::putMeToRawData()
     auto point = std::make_unique<RawDataPointVariant>(rawDataSourceId, value, *timeStamp);
     timeStamp.reset();
     std::unique_ptr<RawDataVariantInfo> announcement;
+    if (!recordBlocks().describe(RINSE_SOURCE, rawDataSourceId, value, announcement))
     {
-        BlockTable& table = blockTable();
-        MutexLock guard(table.mutex);
-        auto found = table.blocks.find(OSUtil::GetCurrentBlock());
-        if (found == table.blocks.end())
-        {
-            PANIC("RinseNeedleDataRecord::putMeToRawData(): missing BlockInfo!");
-            return false;
-        }
-        announcement = found->second.source.describe(rawDataSourceId, value);
+        PANIC("RinseNeedleDataRecord::putMeToRawData(): missing BlockInfo!");
+        return false;
     }
     FractionRecordSource::send(std::move(announcement), std::move(point), rawDataTarget, rawDataTarget);
     return true;

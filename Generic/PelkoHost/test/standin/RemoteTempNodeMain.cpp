@@ -14,7 +14,6 @@
 #include <sstream>
 #include <string>
 
-#include "CmdLineParams.h"
 #include "DisconnectSig.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
@@ -23,8 +22,7 @@
 #include "RemoteTemperatureSig.h"
 #include "RequestConnectSig.h"
 #include "RunnableObject.h"
-#include "StandInNode.h"
-#include "VeltoNode.h"
+#include "StandInBroker.h"
 
 namespace
 {
@@ -73,20 +71,15 @@ int main(int argc, char** argv)
 {
     if (!StandInNode::ReadCommandLine(argc, argv, "RemoteTempNode"))
         return 2;
-    const CmdLineParams options(GetCmdLineParams());
-    const std::string moduleId = options.GetValue("/TYPE").first + ":" + options.GetValue("/SERIAL").first;
-    StandInNode standIn;
-    VeltoNode& node = standIn.Node();
-    node.DeclareDeviceAttribute(RemoteHandler::BROKER_ATTRIBUTE);
-    RemoteHandler broker(moduleId);
-    broker.Start(node.GetPid(), nullptr, nullptr);
+    StandInBroker standIn;
+    RemoteHandler& broker = standIn.Broker();
 
     RemoteTempProvider provider;
     provider.broker = broker.GetPid();
     const int32_t providerPid = OSUtil::CreateProcess(&provider, "RemoteTempProvider", 8192, 18, 0, 0);
     OSUtil::StartProcess(providerPid);
     OSUtil::SendAs(new RegServiceSig(SERVICE), broker.GetPid(), providerPid);
-    node.SendStart();
+    standIn.Node().SendStart();
     StandInNode::Print("started");
 
     std::string line;

@@ -104,6 +104,9 @@ private:
     void initialTurn(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void indexMove(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void offsetCompensation(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
+    // The steps of the index and offset jobs from their move on: the move from the phase the job set
+    // (STATE_MOVE), its end with the drive's reply (STATE_MOVED); any other step ends the job as failed.
+    void phaseMoveSteps(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void meteringMove(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void meteringParameters(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
     void meteringStart(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, uint32_t channel);
@@ -112,6 +115,10 @@ private:
     bool needsIndex(MeteringPump& pump, uint32_t channel);
     void startMove(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, int32_t target, double rpm,
                    uint32_t channel);
+    // The move of the initial-turn, index and offset jobs: from the position from to the action's final
+    // target at its speed, traced and announced by the move's start event.
+    void startJobMove(DeviceCalibratedPeristalticPumpAction& action, MeteringPump& pump, int32_t from,
+                      uint32_t channel);
     // The returned move's reply: 0, else the trace and RE_ERROR_DRIVE.
     int32_t driveCheck(MeteringPump& pump, uint32_t channel);
     void endOfMove(MeteringPump& pump, uint32_t channel);

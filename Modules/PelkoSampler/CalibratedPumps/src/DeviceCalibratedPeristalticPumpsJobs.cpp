@@ -133,6 +133,14 @@ void DeviceCalibratedPeristalticPumps::startMove(Action& action, MeteringPump& p
                      channel);
 }
 
+void DeviceCalibratedPeristalticPumps::startJobMove(Action& action, MeteringPump& pump, int32_t from, uint32_t channel)
+{
+    TRACE_STREAM(jobTrace, 1,
+                 pump.name << ": Pump move started: " << from << "cnts -> " << action.finalTarget << "cnts...");
+    startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
+    EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
+}
+
 int32_t DeviceCalibratedPeristalticPumps::driveCheck(MeteringPump& pump, uint32_t channel)
 {
     OpSeqAction* returned = getReturnedAction(channel);
@@ -173,9 +181,7 @@ void DeviceCalibratedPeristalticPumps::initialTurn(Action& action, MeteringPump&
         setState(STATE_MOVE, channel);
         [[fallthrough]];
     case STATE_MOVE:
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Pump move started: 0cnts -> " << action.finalTarget << "cnts...");
-        startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
-        EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
+        startJobMove(action, pump, 0, channel);
         return;
     case STATE_MOVED:
     {
@@ -206,6 +212,23 @@ int32_t phaseOf(int32_t position, int countsPerTurn)
     return static_cast<int32_t>(((signedPosition % turn) + turn) % turn);
 }
 }  // namespace
+
+void DeviceCalibratedPeristalticPumps::phaseMoveSteps(Action& action, MeteringPump& pump, uint32_t channel)
+{
+    switch (getState(channel))
+    {
+    case STATE_MOVE:
+        startJobMove(action, pump, action.normalTarget, channel);
+        return;
+    case STATE_MOVED:
+        endOfMove(pump, channel);
+        setReply(channel, driveCheck(pump, channel), STATE_FINISH);
+        return;
+    default:
+        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+        return;
+    }
+}
 
 void DeviceCalibratedPeristalticPumps::indexMove(Action& action, MeteringPump& pump, uint32_t channel)
 {
@@ -241,20 +264,11 @@ void DeviceCalibratedPeristalticPumps::indexMove(Action& action, MeteringPump& p
         action.finalTarget = (action.job == Action::INDEX_DRAW) == pump.direction ? pump.countsPerTurn : 0;
         pump.setMotorPosition(phase);
         setState(STATE_MOVE, channel);
-        [[fallthrough]];
+        phaseMoveSteps(action, pump, channel);
+        return;
     }
-    case STATE_MOVE:
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Pump move started: " << action.normalTarget << "cnts -> "
-                                            << action.finalTarget << "cnts...");
-        startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
-        EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
-        return;
-    case STATE_MOVED:
-        endOfMove(pump, channel);
-        setReply(channel, driveCheck(pump, channel), STATE_FINISH);
-        return;
     default:
-        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+        phaseMoveSteps(action, pump, channel);
         return;
     }
 }
@@ -319,20 +333,11 @@ void DeviceCalibratedPeristalticPumps::offsetCompensation(Action& action, Meteri
         action.normalTarget = phase;
         pump.setMotorPosition(phase);
         setState(STATE_MOVE, channel);
-        [[fallthrough]];
+        phaseMoveSteps(action, pump, channel);
+        return;
     }
-    case STATE_MOVE:
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Pump move started: " << action.normalTarget << "cnts -> "
-                                            << action.finalTarget << "cnts...");
-        startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
-        EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
-        return;
-    case STATE_MOVED:
-        endOfMove(pump, channel);
-        setReply(channel, driveCheck(pump, channel), STATE_FINISH);
-        return;
     default:
-        finishAction(OpSeqAction::RE_DEPENDENT_ACTION_FAILED, channel);
+        phaseMoveSteps(action, pump, channel);
         return;
     }
 }

@@ -19,23 +19,6 @@
 
 namespace
 {
-// The register layout of a pump's stepper drive block (offsets from its base).
-constexpr int32_t CONTROL = 0x00;
-constexpr int32_t STEPS = 0x04;
-constexpr int32_t ENCODER = 0x08;
-constexpr int32_t TARGET = 0x0C;
-constexpr int32_t DECEL = 0x10;
-constexpr int32_t MAX_SPEED = 0x14;
-constexpr int32_t START_SPEED = 0x18;
-constexpr int32_t ACCEL = 0x1C;
-constexpr int32_t MODE = 0x20;
-constexpr int32_t ACCEL_DIV = 0x24;
-constexpr int32_t STATUS = 0x28;
-constexpr int32_t BLOCK_LIMIT = 0x2C;
-constexpr int32_t CURRENT = 0x30;
-constexpr int32_t FURTHER_1 = 0x34;
-constexpr int32_t FURTHER_2 = 0x38;
-constexpr int32_t NO_ENCODER = -1;
 // The precision pump's stop may be moved up to this far past a target the motor is about to reach.
 constexpr uint32_t ALLOWED_OVERRUN_COUNTS = 250;
 
@@ -50,12 +33,9 @@ constexpr int32_t DEFAULT_ACCEL = 10;
 
 OLStepperMotorConfig motorConfig(const MeteringPump::Config& pump, OLStepperMoveControl* control)
 {
-    const bool withEncoder = pump.positionRegister != 0;
-    return OLStepperMotorConfig{pump.motorId, pump.name, pump.motorBlock, CONTROL, true, STEPS,
-                                withEncoder ? ENCODER : NO_ENCODER, TARGET, DECEL, MAX_SPEED, START_SPEED, ACCEL, MODE,
-                                ACCEL_DIV, STATUS, BLOCK_LIMIT, true, FURTHER_1, CURRENT, 0, FURTHER_2, control,
-                                DEFAULT_SPEED, DEFAULT_CURRENT, HOLD_CURRENT, DEFAULT_ACCEL, 0, MIN_SPEED,
-                                MAX_SPEED_CNTS, Rational(1), 0, 1.0, 0, CyclicInt(INT32_MIN, INT32_MAX)};
+    return OLStepperMotorConfig::inDriveBlock(
+        pump.motorId, pump.name, pump.motorBlock, pump.positionRegister != 0, control,
+        {DEFAULT_SPEED, DEFAULT_CURRENT, HOLD_CURRENT, DEFAULT_ACCEL, MIN_SPEED, MAX_SPEED_CNTS});
 }
 
 PumpLimits limitsOf(const MeteringPump::Config& pump)

@@ -120,6 +120,41 @@ TEST_F(MeteringPumpJobTest, IndexJobsOfAPumpWithoutIndexEndAtOnce)
         }
 }
 
+// A pump whose volume model needs the turn's index (the gyrating piston's) moves in its index jobs, each
+// move reported on the pump's channel: the initial turn runs 1.1 turns from 0 and fails without the index
+// seen; with the index seen, an index move runs from where the position register stands in its turn to
+// the turn's end in the job's direction, and an offset compensation from there to its start position.
+TEST_F(MeteringPumpJobTest, APumpThatNeedsTheIndexMovesInItsIndexJobs)
+{
+    MeteringPump& precision = host.device->pump(0);
+    const auto setType = [&](int32_t type) {
+        auto* job = new Action(Action::SET_TYPE, 0);
+        job->volumeModelType = type;
+        return host.Run(job);
+    };
+    ASSERT_EQ(setType(1), 0);
+    ASSERT_TRUE(precision.requiresIndex());
+    (void)host.NewEvents();
+    const int32_t turn = precision.countsPerTurn;
+    const int32_t draw = precision.direction ? 1 : -1;
+
+    EXPECT_EQ(host.Run(Job(Action::INIT_DRAW, 0, 0, 30)), Action::RE_ERROR_DRIVE_INDEX);
+    EXPECT_EQ(host.Position(0), draw * turn * 11 / 10);
+    EXPECT_EQ(host.NewEvents(3), (Events{"V33030,0", "V33031,0", "V33035,18"}));
+
+    host.fpga.SetRegister32(precision.statusRegister, MeteringPump::INDEX_SEEN);
+    host.fpga.SetRegister32(precision.positionRegister, static_cast<uint32_t>(turn / 4));
+    EXPECT_EQ(host.Run(Job(Action::INDEX_DRAW, 0, 0, 30)), 0);
+    EXPECT_EQ(host.Position(0), draw > 0 ? turn : 0);
+    EXPECT_EQ(host.NewEvents(2), (Events{"V33030,0", "V33031,0"}));
+    EXPECT_EQ(host.Run(Job(Action::OFFCOMPPOS_DRAW, 0, 10, 30)), 0);
+    EXPECT_EQ(host.NewEvents(2), (Events{"V33030,0", "V33031,0"}));
+
+    host.fpga.SetRegister32(precision.statusRegister, 0);
+    host.fpga.SetRegister32(precision.positionRegister, 0);
+    EXPECT_EQ(setType(0), 0);
+}
+
 // The turbo speed is the given one within the pump's speeds, else the pump's highest; the volume-model
 // type is the precision pump's alone.
 TEST_F(MeteringPumpJobTest, TheTurboSpeedIsHeldWithinThePumpsSpeedsAndOnlyThePrecisionPumpHasATypeToSet)

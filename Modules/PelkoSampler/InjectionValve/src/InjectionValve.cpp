@@ -43,23 +43,8 @@ constexpr const char* MOVES_BUFFER = "InjValveMoves";
 constexpr int32_t MOVES_LINES = 40;
 constexpr int32_t MOVES_ENTRY_SIZE = 4;
 
-// The valve motor's register block (offsets from its base) and its geometry: 3200 steps and 51200
-// encoder counts a revolution, each on its ring.
-constexpr int32_t CONTROL = 0x00;
-constexpr int32_t STEPS = 0x04;
-constexpr int32_t ENCODER = 0x08;
-constexpr int32_t TARGET = 0x0C;
-constexpr int32_t DECEL = 0x10;
-constexpr int32_t MAX_SPEED = 0x14;
-constexpr int32_t START_SPEED = 0x18;
-constexpr int32_t ACCEL = 0x1C;
-constexpr int32_t MODE = 0x20;
-constexpr int32_t ACCEL_DIV = 0x24;
-constexpr int32_t STATUS = 0x28;
-constexpr int32_t BLOCK_LIMIT = 0x2C;
-constexpr int32_t CURRENT = 0x30;
-constexpr int32_t FURTHER_1 = 0x34;
-constexpr int32_t FURTHER_2 = 0x38;
+using DriveBlock = OLStepperMotorConfig::DriveBlock;
+// The valve motor's geometry: 3200 steps and 51200 encoder counts a revolution, each on its ring.
 constexpr int32_t STEPS_PER_REVOLUTION = 3200;
 const CyclicInt STEP_RING(-STEPS_PER_REVOLUTION / 2, STEPS_PER_REVOLUTION / 2 - 1);
 const CyclicInt COUNT_RING(-InjectionValveConversions::COUNTS_PER_REVOLUTION / 2,
@@ -136,41 +121,14 @@ OLStepperMotorConfig motorConfig(int32_t drive)
     const auto countsPerSecond = [](int32_t degreesPerSecond) {
         return InjectionValveConversions::driveSpeed(degreesPerSecond);
     };
-    return OLStepperMotorConfig{
-        drive,
-        InjectionValve::MOTOR_NAME,
-        InjectionValve::MOTOR_BLOCK,
-        CONTROL,
-        true,
-        STEPS,
-        ENCODER,
-        TARGET,
-        DECEL,
-        MAX_SPEED,
-        START_SPEED,
-        ACCEL,
-        MODE,
-        ACCEL_DIV,
-        STATUS,
-        BLOCK_LIMIT,
-        true,
-        FURTHER_1,
-        CURRENT,
-        0,
-        FURTHER_2,
+    OLStepperMotorConfig config = OLStepperMotorConfig::inDriveBlock(
+        drive, InjectionValve::MOTOR_NAME, InjectionValve::MOTOR_BLOCK, true,
         new OLStepperEncMoveControl(OLStepperEncMoveControl::Settings{COUNT_RING, STEP_RING, false, 0, 0}),
-        countsPerSecond(DEFAULT_SPEED),
-        DEFAULT_CURRENT,
-        HOLD_CURRENT,
-        DEFAULT_ACCEL,
-        0,
-        countsPerSecond(MIN_SPEED),
-        countsPerSecond(MAX_SPEED_DEG),
-        Rational(STEPS_PER_REVOLUTION, InjectionValveConversions::COUNTS_PER_REVOLUTION),
-        0,
-        1.0,
-        0,
-        STEP_RING};
+        {countsPerSecond(DEFAULT_SPEED), DEFAULT_CURRENT, HOLD_CURRENT, DEFAULT_ACCEL, countsPerSecond(MIN_SPEED),
+         countsPerSecond(MAX_SPEED_DEG)});
+    config.stepsPerCount = Rational(STEPS_PER_REVOLUTION, InjectionValveConversions::COUNTS_PER_REVOLUTION);
+    config.range = STEP_RING;
+    return config;
 }
 
 void addRegisterTracePoint(const std::string& name, uint32_t address)
@@ -193,9 +151,9 @@ InjectionValve::InjectionValve(int32_t driveId)
                                                               &RegistryEntries::Sampler_InjectionValvePod, false))
 {
     theValve = this;
-    addRegisterTracePoint("InjMot_Steps", MOTOR_BLOCK + STEPS);
-    addRegisterTracePoint("InjMot_ActPos", MOTOR_BLOCK + ENCODER);
-    addRegisterTracePoint("InjValveStatusReg", MOTOR_BLOCK + STATUS);
+    addRegisterTracePoint("InjMot_Steps", MOTOR_BLOCK + DriveBlock::STEPS);
+    addRegisterTracePoint("InjMot_ActPos", MOTOR_BLOCK + DriveBlock::ENCODER);
+    addRegisterTracePoint("InjValveStatusReg", MOTOR_BLOCK + DriveBlock::STATUS);
 }
 
 InjectionValve::~InjectionValve()
