@@ -35,7 +35,8 @@ public:
     void StopFirmware() override;
     void ExecuteShellLine(const std::string& line) override;
     bool IsDebuggerAttached() override;
-    // Waits at most PENDING_WRITES_WAIT_MS for the pending registry and data-file writes.
+    // Waits at most PENDING_WRITES_WAIT_MS in all for the diagnosis processes to apply what they were sent
+    // and for the pending registry and data-file writes.
     void EndProgram() override;
 
     // Longer than the 5 s between two saves of a simulated bus slave's NVRAM, whose answered writes
