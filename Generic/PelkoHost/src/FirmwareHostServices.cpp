@@ -10,9 +10,6 @@
 #include "ProgramExit.h"
 #include "TraceShell.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
 
 void FirmwareHostServices::StartFirmware()
@@ -39,16 +36,10 @@ void FirmwareHostServices::EndProgram()
 {
     // The end of the program is the module's power switch: the diagnosis processes first apply the entries
     // sent to them (the instruction log's last lines among them), then the non-volatile memory is saved as
-    // at the soft power switch, and the saves are waited for as pending writes; all within one bound.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PENDING_WRITES_WAIT_MS);
-    const auto left = [deadline] {
-        const auto rest =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        return static_cast<uint32_t>(std::max<int64_t>(rest.count(), 0));
-    };
-    (void)DiagProcess::shutDownAll(left());
+    // at the soft power switch, and the saves are waited for as pending writes.
+    (void)DiagProcess::shutDownAll(DIAGNOSIS_WAIT_MS);
     NVRAMHandler::powerOffAll();
-    (void)PendingWrites::WaitUntilNone(left());
+    (void)PendingWrites::WaitUntilNone(PENDING_WRITES_WAIT_MS);
     ProgramExit::Exit(0);
 }
 
