@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Which process is the diagnosis process of each block: its thread enters it when it starts, and it is
 // taken out when the process object goes. The core main of a dynamic core waits for its block's entry
@@ -10,6 +11,8 @@ namespace DiagPidTable
 {
 // The pid entered for the calling block; -1 when it has none.
 int32_t getDiagPid();
+// Every pid entered, of every block.
+std::vector<int32_t> getAllDiagPids();
 // Enters (calling block, calling pid); "Too many blocks" when every entry is taken.
 void registerDiagPid();
 // Frees the calling block's entry; "Block not found" when it has none.

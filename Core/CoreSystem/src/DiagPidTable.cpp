@@ -28,6 +28,17 @@ int32_t DiagPidTable::getDiagPid()
     return entries.pids.Contains(block) ? entries.pids.Get(block) : -1;
 }
 
+std::vector<int32_t> DiagPidTable::getAllDiagPids()
+{
+    Table& entries = table();
+    MutexLock guard(entries.lock);
+    std::vector<int32_t> pids;
+    for (int index = 0; index < BlockMap<int32_t>::SLOT_COUNT; ++index)
+        if (const auto& slot = entries.pids.SlotAt(index); slot.block != -1)
+            pids.push_back(slot.value);
+    return pids;
+}
+
 void DiagPidTable::registerDiagPid() { setDiagPid(OSUtil::GetCurrentBlock(), OSUtil::GetCurrentPid()); }
 
 void DiagPidTable::unregisterDiagPid() { setDiagPid(OSUtil::GetCurrentBlock(), -1); }

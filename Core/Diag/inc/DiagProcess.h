@@ -47,6 +47,11 @@ public:
 
     ~DiagProcess() override;
 
+    // The end of the program: every diagnosis process of the pid table, and then its flash process, takes
+    // what it was sent before, so that the non-volatile memory saved next holds every entry sent until
+    // now. Waits at most timeoutMs; false when a process had not got there by then.
+    static bool shutDownAll(uint32_t timeoutMs);
+
     // The thread preparation of every process, then the entry in the pid table.
     void onThreadStart() override;
     void sigHandler(SigBase* signal) override;

@@ -5,6 +5,7 @@
 #include "DiagFlashCounterSignal.h"
 #include "DiagFlashSignal.h"
 #include "DiagProcess.h"
+#include "DiagShutDownSignal.h"
 #include "FileReplacement.h"
 #include "FileSystem.h"
 #include "FlashCntDesc.h"
@@ -85,6 +86,8 @@ void DiagFlashProcess::sigHandler(SigBase* signal)
         writeCounters(*counters);
         signal->free();
     }
+    else if (signalCast<DiagShutDownSignal>(signal) != nullptr)
+        signal->free();
     else
         handleSystemSignal(signal);
 }

@@ -8,6 +8,7 @@
 #include "DiagFlashProcess.h"
 #include "DiagKinds.h"
 #include "DiagPidTable.h"
+#include "DiagShutDownSignal.h"
 #include "DiagTrace.h"
 #include "FlashBufDesc.h"
 #include "FlashCntDesc.h"
@@ -18,8 +19,10 @@
 #include "OSUtilClock.h"
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
+#include "OSUtilSignal.h"
 #include "RamBufDesc.h"
 #include "RamCntDesc.h"
+#include "StateWait.h"
 #include "StoredFileNotice.h"
 #include "TagBufDesc.h"
 #include "TagCntDesc.h"
@@ -83,6 +86,17 @@ DiagProcess::~DiagProcess()
     }
     for (auto& [name, counter] : ownCounters)
         counter->dropHistoryBuffer();
+}
+
+bool DiagProcess::shutDownAll(uint32_t timeoutMs)
+{
+    auto outstanding = std::make_shared<std::atomic<int>>(0);
+    for (const int32_t pid : DiagPidTable::getAllDiagPids())
+    {
+        ++*outstanding;
+        OSUtil::Send(new DiagShutDownSignal(outstanding), pid);
+    }
+    return StateWait::WaitUntil([&outstanding] { return *outstanding == 0; }, timeoutMs);
 }
 
 void DiagProcess::onThreadStart()
@@ -155,6 +169,12 @@ void DiagProcess::sigHandler(SigBase* signal)
     {
         onHistogramTimer(timeOver->getCookie());
         signal->free();
+        return;
+    }
+    if (signalCast<DiagShutDownSignal>(signal) != nullptr)
+    {
+        // The FLASH lines handed to the flash process before it are written before it goes there.
+        signal->Send(flashProcess->GetPid());
         return;
     }
     if (handleOwnSignal(signal))

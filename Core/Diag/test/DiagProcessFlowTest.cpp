@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -79,6 +81,35 @@ TEST_F(DiagProcessFlowTest, WhatIsSentBeforeTheStartIsAppliedAfterItInSendOrder)
     EXPECT_EQ((Lines{"one", "two", "three"}), core.Lines("B"));
     EXPECT_EQ((Numbers{1, 5, 0}), core.Read("C"));
     EXPECT_EQ((Numbers{0, 0, 0}), core.Read("NONE"));
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+// The end of the program returns once each diagnosis process has applied what was sent to it before and
+// its flash process has written the lines handed on to it: nothing of that is left to come afterwards.
+TEST_F(DiagProcessFlowTest, TheEndOfTheProgramFindsEveryEntrySentBeforeItAppliedAndWritten)
+{
+    constexpr int ENTRIES = 40;
+    DiagProcessTestCore<DynamicDiagProcess> core;
+    core.Send({Buffer("R", DIAG_RAM, ENTRIES), Buffer("F", DIAG_FLASH, ENTRIES)});
+    core.Init(1, 6);
+    std::vector<SigBase*> entries;
+    for (int entry = 0; entry < ENTRIES; ++entry)
+        for (const char* buffer : {"R", "F"})
+            entries.push_back(Entry(buffer, "entry " + std::to_string(entry)));
+    core.Send(entries);
+    ASSERT_TRUE(DiagProcess::shutDownAll(60000));
+    BufDesc* ram = core.process->findBuffer("R");
+    ASSERT_NE(nullptr, ram);
+    std::deque<std::string> lines;
+    {
+        MutexLock guard(ram->lock());
+        ram->copyEntries(lines);
+    }
+    ASSERT_EQ(static_cast<size_t>(ENTRIES), lines.size());
+    EXPECT_EQ("entry 39", lines.back());
+    const std::string file = File("Diag/Buf/FF");
+    EXPECT_TRUE(file.ends_with(", entry 39\n")) << file;
+    EXPECT_EQ(ENTRIES, std::count(file.begin(), file.end(), '\n')) << file;
     EXPECT_TRUE(panics.Texts().empty());
 }
 

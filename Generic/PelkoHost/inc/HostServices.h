@@ -35,12 +35,16 @@ public:
     void StopFirmware() override;
     void ExecuteShellLine(const std::string& line) override;
     bool IsDebuggerAttached() override;
-    // Waits at most PENDING_WRITES_WAIT_MS for the pending registry and data-file writes.
+    // Waits at most DIAGNOSIS_WAIT_MS for the diagnosis processes to apply what they were sent, then at
+    // most PENDING_WRITES_WAIT_MS for the saves of the non-volatile memory and the pending registry and
+    // data-file writes.
     void EndProgram() override;
 
     // Longer than the 5 s between two saves of a simulated bus slave's NVRAM, whose answered writes
     // wait for the next save.
     static constexpr uint32_t PENDING_WRITES_WAIT_MS = 6000;
+    // A diagnosis process that has not got through its queue by then leaves the rest to the memory's save.
+    static constexpr uint32_t DIAGNOSIS_WAIT_MS = 2000;
     void ReportProcessesNotEnded() override;
     bool SetRootFolder(const std::string& root, std::string& error) override;
 };

@@ -1,6 +1,7 @@
 #include "HostServices.h"
 
 #include "DebuggerDetection.h"
+#include "DiagProcess.h"
 #include "FileSystem.h"
 #include "MultiCoreManagement.h"
 #include "NVRAMHandler.h"
@@ -33,10 +34,12 @@ bool FirmwareHostServices::IsDebuggerAttached()
 
 void FirmwareHostServices::EndProgram()
 {
-    // The end of the program is the module's power switch: the non-volatile memory is saved as at the
-    // soft power switch, and the saves are waited for as pending writes.
+    // The end of the program is the module's power switch: the diagnosis processes first apply the entries
+    // sent to them (the instruction log's last lines among them), then the non-volatile memory is saved as
+    // at the soft power switch, and the saves are waited for as pending writes.
+    (void)DiagProcess::shutDownAll(DIAGNOSIS_WAIT_MS);
     NVRAMHandler::powerOffAll();
-    PendingWrites::WaitUntilNone(PENDING_WRITES_WAIT_MS);
+    (void)PendingWrites::WaitUntilNone(PENDING_WRITES_WAIT_MS);
     ProgramExit::Exit(0);
 }
 

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The module's non-volatile memory seen from outside: its files on FLASH, the COLD and WARM start, the
@@ -21,6 +23,7 @@ constexpr unsigned SHELL_ADDRESS = 243;
 constexpr unsigned ASSERT_ADDRESS = 244;
 constexpr unsigned DAMAGED_ADDRESS = 245;
 constexpr unsigned INSTRUCTIONS_ADDRESS = 247;
+constexpr unsigned STOP_ADDRESS = 248;
 const std::string CORE = RunningHost::FIRST_CORE_TYPE;
 const std::string STATIC_PROCESS = "StaticCore_NVRAMHandlerProcess";
 
@@ -243,6 +246,58 @@ TEST(PelkoHostNvramTest, TheInstructionLogKeepsItsLinesOverTheEndAndTheNextStart
         }
         EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
     }
+}
+
+// The texts of the instruction log's lines, without their time, core and controller fields.
+std::multiset<std::string> LoggedTexts(const std::vector<std::string>& slots)
+{
+    std::multiset<std::string> texts;
+    const std::string core = CORE + "_Local, ";
+    for (const std::string& slot : slots)
+    {
+        const size_t controller = slot.find(core);
+        const size_t text = controller == std::string::npos ? controller : slot.find(", ", controller + core.size());
+        if (text != std::string::npos)
+            texts.insert(slot.substr(text + 2));
+    }
+    return texts;
+}
+
+// Every line that the input unit logged before the stop signal is in the log at the next start, even
+// when the program is stopped right after the last answer, before the diagnosis has written it.
+TEST(PelkoHostNvramTest, TheStopSignalRightAfterAnAnswerKeepsEveryLineOfTheInstructionLog)
+{
+    TestFolder root("PelkoHostNvramStop");
+    // Five instructions and their answers: the ten lines of the log.
+    const std::vector<std::pair<std::string, std::string>> exchanges = {
+        {"NV:~ASSERT?", "RA 00000 NV:~ASSERT 0"},
+        {"NV:~ASSERT 1", "RA 00000 NV:~ASSERT 1"},
+        {"ACT:CNT? \"NOSUCH\"", "RE 00502 ACT:CNT \"NOSUCH\""},
+        {"DIAG:CLMT? \"TONT\"", "RA 00000 DIAG:CLMT \"TONT\",0"},
+        {"NV:~ASSERT 0", "RA 00000 NV:~ASSERT 0"},
+    };
+    std::multiset<std::string> sent;
+    {
+        RunningHost host(root, STOP_ADDRESS);
+        ASSERT_TRUE(host.Ready());
+        HostController controller(host);
+        const uint16_t unit = controller.Open(CORE, "IN");
+        ASSERT_NE(HostController::REFUSED, unit);
+        for (const auto& [line, answer] : exchanges)
+        {
+            EXPECT_EQ(answer, controller.Ask(unit, line));
+            sent.insert(line);
+            sent.insert(answer);
+        }
+        EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
+    }
+    RunningHost host(root, STOP_ADDRESS);
+    ASSERT_TRUE(host.Ready());
+    const int block = BlockOf(host.Program().ErrorOutput(), STATIC_PROCESS);
+    const std::vector<std::string> slots =
+        SlotTexts(ShellLines(host, "call NV_DumpAlloc(" + std::to_string(block) + ")"), "StaticCore_INST", 10);
+    EXPECT_EQ(sent, LoggedTexts(slots)) << ::testing::PrintToString(slots);
+    EXPECT_TRUE(EndsCleanly(host)) << host.Program().ErrorOutput();
 }
 
 // A cut image and a time-table line that holds no line are each named with what was kept.
