@@ -344,6 +344,21 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
     constexpr const char* IDLE_WITH_FOUR_CORES = "RA 00000 ACT:~MOCA \"Idle\",0,4,";
     const std::string pipe = "TwoSimulators-" + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
+    // The hub is stopped last, after the simulators; on a failure, early ones included, its lines tell
+    // whether it dropped a simulator that had fallen behind ("VeltoHub: client N dropped: ...").
+    struct HubStoppedLast
+    {
+        std::unique_ptr<ChildProcess>& hub;
+        ~HubStoppedLast()
+        {
+            if (::testing::Test::HasFailure())
+            {
+                (void)hub->WaitForOutputText("\x01", 200);
+                ADD_FAILURE() << "the hub's output:\n" << hub->Output();
+            }
+            StopHub(hub);
+        }
+    } hubStoppedLast{hub};
     TestFolder roots[2] = {TestFolder("PelkoHostTwoSimulators0"), TestFolder("PelkoHostTwoSimulators1")};
     std::unique_ptr<RunningHost> hosts[2];
     std::unique_ptr<HostController> controllers[2];
@@ -428,6 +443,5 @@ TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether
         EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << hosts[i]->Program().ErrorOutput();
         EXPECT_EQ(std::string::npos, hosts[i]->Program().ErrorOutput().find("PANIC")) << i;
     }
-    StopHub(hub);
 }
 }  // namespace
