@@ -93,7 +93,7 @@ TEST(PelkoHostModuleFracColTest, TheCoreHoldsTheMainsProcessesAndItsListsWithThe
     program.Type("bshell 4");
     program.Type("ton");
     program.Type("set CosyManagerSelector stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set CosyManagerSelector stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "CosyManagerSelector"));
     EXPECT_EQ("RE 00901 COSY:STOP -5", listings.Ask("COSY:STOP -5"));
     for (const auto& [placeholder, list] : {std::pair{"-6", "-9"}, std::pair{"-7", "-10"}, std::pair{"-8", "-11"}})
     {
@@ -163,7 +163,10 @@ TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOn
     EXPECT_EQ("RA 00000 ~TRIG 568", controller.Ask(unit, "~TRIG 568"));
     EXPECT_TRUE(ConditionTrue(program, TUBING_INVALID));
     EXPECT_EQ("RA 00000 ~rdy \"TubingInvalid\"", controller.Ask(unit, "~RDY?"));
+    // The command answers once it has sent the event controller the trigger that makes the tubing valid;
+    // the readiness follows when the controller has handled it.
     EXPECT_EQ("RA 00000 ~OBFC:TUBING:IGNORE", controller.Ask(unit, "~OBFC:TUBING:IGNORE"));
+    EXPECT_TRUE(WaitUntil([&] { return !ConditionTrue(program, TUBING_INVALID); }));
     EXPECT_EQ("RA 00000 ~rdy \"ready\"", controller.Ask(unit, "~RDY?"));
 
     // Trigger 7 ends service mode too.
@@ -184,7 +187,7 @@ TEST(PelkoHostModuleFracColTest, ThePresencePollEndsOnceTheExternalLeakSensorSho
     program.Type("bshell 4");
     program.Type("ton");
     program.Type("set PelkoFracColMain stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFracColMain stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "PelkoFracColMain"));
     // The simulated module has the sensor fitted (bit 0 of 0x40020E04 set): the first poll, a second
     // after the start, finds it, and none follows. Whether that poll ran before the trace was on or
     // after, at most one poll shows, and it shows the sensor.
@@ -220,7 +223,7 @@ TEST(PelkoHostModuleFracColTest, TheMainsLeakSensorsReportLeaksItsRemoteServiceS
     program.Type("bshell 4");
     program.Type("ton");
     program.Type("set PelkoFracColMain stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFracColMain stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "PelkoFracColMain"));
     HostController controller(host);
     const uint16_t unit = controller.Open(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
@@ -285,7 +288,7 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
     ASSERT_NE(HostController::REFUSED, events);
     for (const char* line : {"bshell 4", "ton", "set PelkoFCAutomationDevice stream"})
         program.Type(line);
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PelkoFCAutomationDevice stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "PelkoFCAutomationDevice"));
     ASSERT_TRUE(EndTheStartUpWithTheRobotReady(controller, unit));
     // The robot's start-up leaves the valve at no known place: the collection is told so once.
     EXPECT_TRUE(program.WaitForErrorText(" GFC: HW IN INVALID STATE POSITION\n send update to GFC"))

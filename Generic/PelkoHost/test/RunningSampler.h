@@ -70,12 +70,7 @@ struct RunningSampler
         program.Type("ton");
         for (const char* scope : scopes)
             program.Type(std::string("set ") + scope + " stream");
-        // The trace server writes a command's header before it carries the command out, and takes its
-        // commands one after the other: the header of a command typed after the settings shows that
-        // they are in force.
-        const std::string after = std::string("list ") + *std::prev(scopes.end());
-        program.Type(after);
-        return program.WaitForErrorText("COMMAND TraceServer: " + after);
+        return TraceSettingsInForce(program, *std::prev(scopes.end()));
     }
     // Whether the program's output shows text after from within the wait bound.
     bool WaitForOutput(const std::string& text, size_t from)

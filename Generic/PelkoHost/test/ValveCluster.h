@@ -47,7 +47,7 @@ struct Member
         for (const char* line : {"bshell 6", "ton", "set PositionClusterClient stream",
                                  "set PositionClusterServer stream", "set RotaryValveModePositionCluster stream"})
             host.Program().Type(line);
-        return host.Program().WaitForErrorText("COMMAND TraceServer: set RotaryValveModePositionCluster stream");
+        return TraceSettingsInForce(host.Program(), "RotaryValveModePositionCluster");
     }
 
     std::string serial;
