@@ -279,6 +279,13 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
 
     // A sequencer list waits for each job's completion before its next instruction: the valve job of the
     // second finds the device idle again, where a command during a job is refused.
+    // The errors above have made the module abort (its record "ABRT": 120 requested, 122 done); the
+    // sequencer refuses to start a list (919) until the abort is done.
+    std::string aborts;
+    EXPECT_TRUE(WaitUntil([&] {
+        aborts = robot.Controller().DiagBuffer(robot.Input(), "ABRT");
+        return std::regex_search(aborts, std::regex("\n[0-9]+, 122(\n|$)"));
+    })) << aborts;
     robot.Controller().ExpectAnswers(robot.Input(), {
         {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
         {"COSY:ISEQ 7,'ROBOT:POS 0,1'", "RA 00000 COSY:ISEQ 7,\"ROBOT:POS 0,1\""},
