@@ -248,6 +248,13 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
         EXPECT_EQ(0u, entry.rfind(std::string(job.entry) + "ClientID=FracCol_Commands,", 0)) << entry;
         EXPECT_TRUE(Contains(entry, "JobID=" + std::to_string(jobID))) << entry;
     }
+    // The valve job's error makes the module abort (its record "ABRT": 120 requested, 122 done); what
+    // follows waits for the abort to be done: the sequencer refuses to start a list (919) meanwhile.
+    std::string aborts;
+    EXPECT_TRUE(WaitUntil([&] {
+        aborts = robot.Controller().DiagBuffer(robot.Input(), "ABRT");
+        return std::regex_search(aborts, std::regex("\n[0-9]+, 122(\n|$)"));
+    })) << aborts;
     // The calibration device fails the calibration jobs on scopes that do not exist: no event, the reply in
     // the log.
     const struct
@@ -279,13 +286,6 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
 
     // A sequencer list waits for each job's completion before its next instruction: the valve job of the
     // second finds the device idle again, where a command during a job is refused.
-    // The errors above have made the module abort (its record "ABRT": 120 requested, 122 done); the
-    // sequencer refuses to start a list (919) until the abort is done.
-    std::string aborts;
-    EXPECT_TRUE(WaitUntil([&] {
-        aborts = robot.Controller().DiagBuffer(robot.Input(), "ABRT");
-        return std::regex_search(aborts, std::regex("\n[0-9]+, 122(\n|$)"));
-    })) << aborts;
     robot.Controller().ExpectAnswers(robot.Input(), {
         {"COSY:NEW 7", "RA 00000 COSY:NEW 7"},
         {"COSY:ISEQ 7,'ROBOT:POS 0,1'", "RA 00000 COSY:ISEQ 7,\"ROBOT:POS 0,1\""},
