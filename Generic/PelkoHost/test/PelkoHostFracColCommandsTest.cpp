@@ -263,7 +263,8 @@ TEST(PelkoHostFracColCommandsTest, AManualBeginDuringTimeSlicesStopsTheirRepetit
     EXPECT_TRUE(program.WaitForErrorText("DeviceFractionCollection::startStopRepitition(): start new RepNot #"))
         << program.ErrorOutput();
     // The first slice's fraction begins when the trigger engine takes its trigger, after the repetition
-    // has started; only a manual begin during a time-based fraction stops the slices.
+    // has started; only a manual begin during a time-based fraction (collection state 1) stops the
+    // slices, one before it begins a manual fraction that the slices then wait for.
     std::string states;
     EXPECT_TRUE(WaitUntil([&] {
         states = controller.DiagBuffer(unit, "FC_CollectionState");
