@@ -32,7 +32,7 @@ struct ConnectedValve : RunningSlaveHost
             program.Type(line);
         ready =
             input != HostController::REFUSED &&
-            program.WaitForErrorText("COMMAND TraceServer: set CanSlaveValveDebugClient stream") &&
+            TraceSettingsInForce(program, "CanSlaveValveDebugClient") &&
             ::AskUntil(controller, program, input, "ACT:POS?", "RA 00000 ACT:POS 1", WAIT_MS) == "RA 00000 ACT:POS 1" &&
             Connect() && Exchange("CSV:~SEND 0,0", RECEIVES + "RS_CS_VALVE_STATE with state RS_CS_VALVE_STATE_READY");
     }

@@ -29,7 +29,7 @@ struct ParkingValve : RunningSlaveHost
             program.Type(line);
         ready =
             input != HostController::REFUSED &&
-            program.WaitForErrorText("COMMAND TraceServer: set RotaryValveModeNormal stream") &&
+            TraceSettingsInForce(program, "RotaryValveModeNormal") &&
             ::AskUntil(controller, program, input, "ACT:POS?", "RA 00000 ACT:POS 1", WAIT_MS) == "RA 00000 ACT:POS 1" &&
             Ask("TOSY 3") && Ask("PATH:NEW 7") && Ask("PATH:ADD 3,1,0") && Ask("PATH:ADD 4,1,0");
         if (!ready)

@@ -34,7 +34,7 @@ struct ConnectedModule : RunningSlaveHost
         for (const char* line : {"bshell 6", "ton", "set TorvilanDebugClient stream"})
             program.Type(line);
         ready = input != HostController::REFUSED &&
-                program.WaitForErrorText("COMMAND TraceServer: set TorvilanDebugClient stream") &&
+                TraceSettingsInForce(program, "TorvilanDebugClient") &&
                 ::AskUntil(controller, program, input, "ACT:VLV1:POS?", "RA 00000 ACT:VLV1:POS 1", WAIT_MS) ==
                     "RA 00000 ACT:VLV1:POS 1" &&
                 Exchange("TORV:~CON \"" + std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL + "\"",

@@ -41,10 +41,12 @@ struct Detector
             described.push_back(Describe(*event));
         return described;
     }
-    // The events sent so far, after everything sent before has been handled.
+    // The events sent so far, after everything sent before has been handled: the detector's answer
+    // says it handled what came before the query, the drain that "Remote" took what it sent meanwhile.
     std::vector<std::string> EventsNow()
     {
         EXPECT_TRUE(WaitUntil([&] { return core.Ask("PEAKDET1:PARAM?").rfind("R", 0) == 0; }));
+        EXPECT_TRUE(remote.drain());
         return Events(0);
     }
 

@@ -38,7 +38,7 @@ struct HostedValve : RunningSlaveHost
         for (const char* line :
              {"bshell 6", "ton", "set CanSlaveValveDebugClient stream", "set CanSlaveValveService stream"})
             program.Type(line);
-        return program.WaitForErrorText("COMMAND TraceServer: set CanSlaveValveService stream");
+        return TraceSettingsInForce(program, "CanSlaveValveService");
     }
     // The command is acknowledged and the trace then shows each of the lines, in their order.
     void SendAndTrace(const std::string& command, std::initializer_list<std::string> traced)
@@ -160,7 +160,7 @@ TEST(PelkoHostCanSlaveValveTest, AMasterOfAnotherProgramDrivesTheValveAndASecond
         for (const char* line :
              {"bshell 6", "ton", "set CanSlaveValveDebugClient stream", "set CanSlaveValveService stream"})
             host->Program().Type(line);
-        ASSERT_TRUE(host->Program().WaitForErrorText("COMMAND TraceServer: set CanSlaveValveService stream"));
+        ASSERT_TRUE(TraceSettingsInForce(host->Program(), "CanSlaveValveService"));
     }
     HostController masterController(master);
     HostController valveController(valve);

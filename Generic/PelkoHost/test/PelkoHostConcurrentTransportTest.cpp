@@ -268,6 +268,13 @@ TEST(PelkoHostConcurrentTransportTest, RefusedCommandsStartNoJobAndJobsReportThr
         EXPECT_TRUE(Contains(entry, "JobID=" + std::to_string(jobID))) << entry;
     }
     EXPECT_TRUE(robot.WaitForTheAbortsEnd(beforeTheAbort));
+    // The valve job's error makes the module abort (its record "ABRT": 120 requested, 122 done); what
+    // follows waits for the abort to be done: the sequencer refuses to start a list (919) meanwhile.
+    std::string aborts;
+    EXPECT_TRUE(WaitUntil([&] {
+        aborts = robot.Controller().DiagBuffer(robot.Input(), "ABRT");
+        return std::regex_search(aborts, std::regex("\n[0-9]+, 122(\n|$)"));
+    })) << aborts;
     // The calibration device fails the calibration jobs on scopes that do not exist: no event, the reply in
     // the log.
     const struct

@@ -40,7 +40,7 @@ void TraceDebugClient(ChildProcess& program)
     program.Type("bshell 4");
     program.Type("ton");
     program.Type("set DQNDebugClient stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set DQNDebugClient stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "DQNDebugClient"));
 }
 
 TEST(PelkoHostDQNRemoteTest, ADebugClientDrivesAndWatchesTheLinesOfAnotherProgramsConnector)
@@ -136,7 +136,7 @@ TEST(PelkoHostDQNRemoteTest, ADebugClientOwnsTheSupplyOutputsOfAnotherProgramsCo
     serverProgram.Type("bshell 4");
     serverProgram.Type("ton");
     serverProgram.Type("set DQNVoltage stream");
-    ASSERT_TRUE(serverProgram.WaitForErrorText("COMMAND TraceServer: set DQNVoltage stream"));
+    ASSERT_TRUE(TraceSettingsInForce(serverProgram, "DQNVoltage"));
     HostController clientController(client);
     HostController serverController(server);
     const uint16_t clientUnit = clientController.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");

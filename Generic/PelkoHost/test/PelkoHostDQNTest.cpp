@@ -72,7 +72,9 @@ TEST(PelkoHostDQNTest, ARequiredModeMakesTheModuleNotReadyUntilTheConnectorIsInI
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
 // The outputs start high; a setting writes its bit of the output level register (131188) and is
-// answered as the actual level.
+// answered as the actual level. The line also takes every new value as the time table hands it on after
+// the answer, so a setting's value may still reach it after the next setting was answered: the register
+// is read until it holds the last one.
 TEST(PelkoHostDQNTest, AnOutputSettingWritesItsLineAndIsAnsweredAsTheActualLevel)
 {
     TestFolder root("PelkoHostDQNOutputs");
@@ -90,9 +92,10 @@ TEST(PelkoHostDQNTest, AnOutputSettingWritesItsLineAndIsAnsweredAsTheActualLevel
                                        {"GPO3?", "RA 00000 GPO3 0"},
                                        {"~FPGA? 131188", "RA 00000 ~FPGA 131188,1,\"0x00000000\""},
                                        {"GPO3 1", "RA 00000 GPO3 1"},
-                                       {"~FPGA? 131188", "RA 00000 ~FPGA 131188,1,\"0x00000008\""},
-                                       {"ACT:GPO0?", "RA 00000 ACT:GPO0 1"},
                                    });
+    const std::string set = "RA 00000 ~FPGA 131188,1,\"0x00000008\"";
+    EXPECT_EQ(set, AskUntil(controller, host.Program(), unit, "~FPGA? 131188", set));
+    controller.ExpectAnswers(unit, {{"ACT:GPO3?", "RA 00000 ACT:GPO3 1"}, {"ACT:GPO0?", "RA 00000 ACT:GPO0 1"}});
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
@@ -282,7 +285,7 @@ void TraceSupplies(ChildProcess& program)
     program.Type("bshell 4");
     program.Type("ton");
     program.Type("set DQNVoltage stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set DQNVoltage stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "DQNVoltage"));
 }
 
 // Asks line until the answer is wanted, within the bound of WaitUntil.

@@ -42,7 +42,7 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     program.Type("bshell 6");
     program.Type("ton");
     program.Type("set DQNClusterValve stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set DQNClusterValve stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "DQNClusterValve"));
     HostController controller(host);
     const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();

@@ -27,7 +27,7 @@ TEST(PelkoHostDriveReportTest, AnOverCurrentOfTheYDriveReachesTheTransport)
     ChildProcess& program = host.Program();
     for (const char* line : {"bshell 4", "ton", "set DeviceTransport stream level 1", "set DeviceTransport level 1"})
         program.Type(line);
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set DeviceTransport level 1")) << program.ErrorOutput();
+    ASSERT_TRUE(TraceSettingsInForce(program, "DeviceTransport")) << program.ErrorOutput();
 
     const std::string write =
         "~FPGA " + std::to_string(Y_CONTROL_REGISTER) + "," + std::to_string(ENABLED_WITH_OVER_CURRENT);

@@ -44,7 +44,7 @@ TEST(PelkoHostFennoControlTest, TheStagesSwitchOnHeatTheZonesToReadyAndTheFansAn
     for (const char* scope : {"FennoPeltier", "FennoPerformance"})
     {
         program.Type(std::string("set ") + scope + " stream");
-        ASSERT_TRUE(program.WaitForErrorText(std::string("COMMAND TraceServer: set ") + scope + " stream"));
+        ASSERT_TRUE(TraceSettingsInForce(program, scope));
     }
 
     // Duties by hand, which the fans' timer leaves: the simulated heat-sink fans turn at 1.2 rps per

@@ -45,7 +45,7 @@ TEST(PelkoHostFennoRemoteTest, AZoneOnTheRemoteTemperatureFollowsTheOtherModules
     // The setpoint process's trace on the console; the thermostat's core is the program's sixth block.
     for (const char* line : {"bshell 6", "ton", "set FennoSetpoint stream"})
         program.Type(line);
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set FennoSetpoint stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "FennoSetpoint"));
     size_t from = program.ErrorOutput().size();
     const auto traced = [&](const std::string& line) {
         const bool seen = program.WaitForErrorTextAfter(line, from);

@@ -2,9 +2,11 @@
 #include "HostListings.h"
 #include "RunningHost.h"
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -260,6 +262,14 @@ TEST(PelkoHostFracColCommandsTest, AManualBeginDuringTimeSlicesStopsTheirRepetit
                                    });
     EXPECT_TRUE(program.WaitForErrorText("DeviceFractionCollection::startStopRepitition(): start new RepNot #"))
         << program.ErrorOutput();
+    // The first slice's fraction begins when the trigger engine takes its trigger, after the repetition
+    // has started; only a manual begin during a time-based fraction (collection state 1) stops the
+    // slices, one before it begins a manual fraction that the slices then wait for.
+    std::string states;
+    EXPECT_TRUE(WaitUntil([&] {
+        states = controller.DiagBuffer(unit, "FC_CollectionState");
+        return std::regex_search(states, std::regex("\n[0-9]+, 1(\n|$)"));
+    })) << states;
     controller.ExpectAnswers(unit, {{"FRACCOL:TRIGGER 1", "RA 00000 FRACCOL:TRIGGER 1"}});
     EXPECT_TRUE(program.WaitForErrorText("DeviceFractionCollection::startStopRepitition(): stop aequidistant trigger mode"))
         << program.ErrorOutput();

@@ -36,7 +36,7 @@ struct CollectorCore
         if (!streamed.empty())
         {
             program.Type("set " + streamed + " stream");
-            if (!program.WaitForErrorText("COMMAND TraceServer: set " + streamed + " stream"))
+            if (!TraceSettingsInForce(program, streamed))
                 return;
         }
         tracedFrom = program.ErrorOutput().size();
@@ -133,7 +133,7 @@ TEST(PelkoHostModuleFracColTest, TheCoreHoldsTheMainsProcessesAndItsListsWithThe
     program.Type("bshell 4");
     program.Type("ton");
     program.Type("set CosyManagerSelector stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set CosyManagerSelector stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "CosyManagerSelector"));
     EXPECT_EQ("RE 00901 COSY:STOP -5", listings.Ask("COSY:STOP -5"));
     for (const auto& [placeholder, list] : {std::pair{"-6", "-9"}, std::pair{"-7", "-10"}, std::pair{"-8", "-11"}})
     {
@@ -199,7 +199,10 @@ TEST(PelkoHostModuleFracColTest, TheTubingIsReadAtTheStartAndServiceModeBeginsOn
     EXPECT_EQ("RA 00000 ~TRIG 568", controller.Ask(unit, "~TRIG 568"));
     EXPECT_TRUE(ConditionTrue(program, TUBING_INVALID));
     EXPECT_EQ("RA 00000 ~rdy \"TubingInvalid\"", controller.Ask(unit, "~RDY?"));
+    // The command answers once it has sent the event controller the trigger that makes the tubing valid;
+    // the readiness follows when the controller has handled it.
     EXPECT_EQ("RA 00000 ~OBFC:TUBING:IGNORE", controller.Ask(unit, "~OBFC:TUBING:IGNORE"));
+    EXPECT_TRUE(WaitUntil([&] { return !ConditionTrue(program, TUBING_INVALID); }));
     EXPECT_EQ("RA 00000 ~rdy \"ready\"", controller.Ask(unit, "~RDY?"));
 
     // Trigger 7 ends service mode too.

@@ -144,7 +144,7 @@ TEST(PelkoHostPositionClusterTest, AMemberInErrorAbortsTheSwitchForEveryoneAndTh
     // answers the prepare with an error, the master aborts the switch for every member, and the command
     // completes without any valve having moved.
     program.Type("set CosyElemTrc stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set CosyElemTrc stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "CosyElemTrc"));
     master.controller->ExpectAnswers(master.unit, {
         {"COSY:NEW 5", "RA 00000 COSY:NEW 5"},
         {"COSY:ISEQ 5,'POS 4'", "RA 00000 COSY:ISEQ 5,\"POS 4\""},

@@ -36,7 +36,7 @@ TEST(PelkoHostPressureLimitDebugTest, AfterPLDSAndARestartTheDebugServerIsTheClu
         << program.ErrorOutput();
     for (const char* line : {"bshell 6", "ton", "set PressureLimitDebugServer stream"})
         program.Type(line);
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set PressureLimitDebugServer stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "PressureLimitDebugServer"));
     HostController controller(host);
     const uint16_t unit = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);

@@ -36,7 +36,7 @@ TEST(PelkoHostSlaveLoadTest, AnImageStreamedToTheHostedSlaveCoresLoadUnitIsErase
     program.Type("bshell " + std::to_string(SLAVE_CORE_BLOCK));
     program.Type("ton");
     program.Type("set CanSlaveUpdater stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set CanSlaveUpdater stream")) << program.ErrorOutput();
+    ASSERT_TRUE(TraceSettingsInForce(program, "CanSlaveUpdater")) << program.ErrorOutput();
     const size_t tracedFrom = program.ErrorOutput().size();
 
     HostController controller(host);

@@ -38,7 +38,7 @@ struct CubeWithClient : RunningSlaveHost
              {"bshell " + block, std::string("ton"), std::string("set TorvilanDebugClient stream"),
               std::string("set TorvilanRemoteService stream")})
             program.Type(line);
-        return program.WaitForErrorText("COMMAND TraceServer: set TorvilanRemoteService stream");
+        return TraceSettingsInForce(program, "TorvilanRemoteService");
     }
     // The command is acknowledged and the client then traces the line.
     bool SendAndTrace(const std::string& command, const std::string& traced)
@@ -212,11 +212,11 @@ TEST(PelkoHostTorvilanRemoteTest, AModuleOfAnotherProgramLocksAndSwitchesTheValv
     ChildProcess& program = client.Program();
     for (const char* line : {"bshell 6", "ton", "set TorvilanDebugClient stream"})
         program.Type(line);
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set TorvilanDebugClient stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "TorvilanDebugClient"));
     // The server's service with its second level: what it tells each partner.
     for (const char* line : {"bshell 6", "ton", "set TorvilanRemoteService stream level 2"})
         server.Program().Type(line);
-    ASSERT_TRUE(server.Program().WaitForErrorText("COMMAND TraceServer: set TorvilanRemoteService stream level 2"));
+    ASSERT_TRUE(TraceSettingsInForce(server.Program(), "TorvilanRemoteService"));
     HostController clientController(client);
     HostController serverController(server);
     const uint16_t clientUnit = clientController.OpenOnceKnown(SLAVE_TYPE, "IN");

@@ -36,10 +36,10 @@ bool TraceTheRobot(ChildProcess& program, std::initializer_list<const char*> set
     std::string last;
     for (const char* setting : settings)
     {
-        last = std::string("set ") + setting;
-        program.Type(last);
+        last = setting;
+        program.Type("set " + last);
     }
-    return program.WaitForErrorText("COMMAND TraceServer: " + last);
+    return TraceSettingsInForce(program, last.substr(0, last.find(' ')));
 }
 
 // Whether the transport's state dump shows it initialised and operating within the wait: the robot's own

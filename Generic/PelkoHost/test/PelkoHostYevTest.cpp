@@ -94,7 +94,7 @@ TEST(PelkoHostYevTest, TheHostedBoxComesUpOffersItsServicesAndMeasuresTheSawToot
     // overtemperature once.
     program.Type("set YevFan stream");
     program.Type("set YevSimulator stream");
-    ASSERT_TRUE(program.WaitForErrorText("COMMAND TraceServer: set YevSimulator stream"));
+    ASSERT_TRUE(TraceSettingsInForce(program, "YevSimulator"));
     // The box's remote-interface process drives its lines through the simulated connector.
     EXPECT_EQ("RA 00000 ACT:DQN:MODE \"GPIO\"", controller.Ask(commands, "ACT:DQN:MODE?"));
     const size_t beforeLevel = program.ErrorOutput().size();

@@ -278,6 +278,18 @@ private:
     uint16_t openSocket = 0;
 };
 
+// Whether the trace settings typed on the program's shell before are in force: the trace server writes a
+// command's header before it carries the command out and takes its commands one after the other, so
+// the header of a listing of the scope typed after them shows that they are (the header of a setting
+// itself does not).
+inline bool TraceSettingsInForce(ChildProcess& program, const std::string& scope)
+{
+    const size_t from = program.ErrorOutput().size();
+    const std::string listing = "list " + scope;
+    program.Type(listing);
+    return program.WaitForErrorTextAfter("COMMAND TraceServer: " + listing + "\n", from);
+}
+
 // Asks the line on the unit until the answer starts with wanted, reading the program's output meanwhile,
 // for at most waitMs: the last answer.
 inline std::string AskUntil(HostController& controller, ChildProcess& program, uint16_t unit, const std::string& line,

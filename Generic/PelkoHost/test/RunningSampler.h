@@ -9,7 +9,8 @@
 
 // A controller of the sampler core: the IN unit for the commands and an EV unit read only while an event
 // is awaited (Ask drops what comes on other sockets). The core's events reach the controllers once its
-// start-up has ended, which the controller ends ("~TRIG 4"). Used on the test's thread.
+// start-up has ended, which the controller ends ("~TRIG 4"), and the event unit has said so ("EC 10"):
+// an event raised before that is lost. Used on the test's thread.
 class SamplerController
 {
 public:
@@ -18,7 +19,7 @@ public:
         input = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "IN");
         events = controller.OpenOnceKnown(RunningHost::SECOND_CORE_TYPE, "EV", HostController::OUT_ONLY);
         if (Opened())
-            startUpEnded = Ask("~TRIG 4") == "RA 00000 ~TRIG 4";
+            startUpEnded = Ask("~TRIG 4") == "RA 00000 ~TRIG 4" && NextEvent("EC 00010") == "0";
     }
     bool Opened() const { return input != HostController::REFUSED && events != HostController::REFUSED; }
     bool StartUpEnded() const { return startUpEnded; }
@@ -70,12 +71,7 @@ struct RunningSampler
         program.Type("ton");
         for (const char* scope : scopes)
             program.Type(std::string("set ") + scope + " stream");
-        // The trace server writes a command's header before it carries the command out, and takes its
-        // commands one after the other: the header of a command typed after the settings shows that
-        // they are in force.
-        const std::string after = std::string("list ") + *std::prev(scopes.end());
-        program.Type(after);
-        return program.WaitForErrorText("COMMAND TraceServer: " + after);
+        return TraceSettingsInForce(program, *std::prev(scopes.end()));
     }
     // Whether the program's output shows text after from within the wait bound.
     bool WaitForOutput(const std::string& text, size_t from)

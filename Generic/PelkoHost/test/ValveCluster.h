@@ -40,7 +40,7 @@ struct Member : ClusterMember
         for (const char* line : {"bshell 6", "ton", "set PositionClusterClient stream",
                                  "set PositionClusterServer stream", "set RotaryValveModePositionCluster stream"})
             host.Program().Type(line);
-        return host.Program().WaitForErrorText("COMMAND TraceServer: set RotaryValveModePositionCluster stream");
+        return TraceSettingsInForce(host.Program(), "RotaryValveModePositionCluster");
     }
 
 private:

@@ -112,9 +112,11 @@ protected:
         (void)Ask(17000);
     }
     // The fan duties set since the last call, as "<fan>:<duty>", each both sent to the budget and to the
-    // boards (with its PWM value).
+    // boards (with its PWM value); the fan has handled what it was sent, the stand-ins take what it sent.
     std::vector<std::string> Duties()
     {
+        power.Sync();
+        proxy.Sync();
         std::vector<std::string> duties;
         while (SignalHandle<FennoFanDataSig> data = power.TakeNow<FennoFanDataSig>())
             duties.push_back(std::to_string(data->fan) + ":" + std::to_string(data->duty));
@@ -147,7 +149,6 @@ protected:
 
 TEST_F(FennoFanProcessTest, TheTimerFollowsTheHeatSinksAndTheStagesUntilAFanIsSetByHand)
 {
-    proxy.Sync();
     EXPECT_EQ((std::vector<std::string>{"0:20", "1:20", "2:100"}), Duties());
     ASSERT_EQ(1u, timers.Timers().size());
     EXPECT_EQ(FennoFan::PERIOD_MS, timers.Timers()[0].timeMs);
@@ -160,8 +161,6 @@ TEST_F(FennoFanProcessTest, TheTimerFollowsTheHeatSinksAndTheStagesUntilAFanIsSe
     auto step = [&] {
         OSUtil::Send(new TimeOverSignal(0, nullptr, FennoFan::PERIOD_MS, 0), fan->GetPid());
         (void)Ask(17000);
-        power.Sync();
-        proxy.Sync();
         return Duties();
     };
     // The left heat sink is hot; the right stage is off, so its fan stops.

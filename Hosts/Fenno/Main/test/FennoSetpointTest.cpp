@@ -75,9 +75,10 @@ protected:
         answer->temperature = hundredths;
         Send(answer);
     }
-    // The last setpoints announced to the receivers.
+    // The last setpoints announced to the receivers, once they have taken what the process sent them.
     SignalHandle<FennoSetpointSig> Announced()
     {
+        receivers.Sync();
         SignalHandle<FennoSetpointSig> last;
         for (SignalHandle<FennoSetpointSig> each = receivers.TakeNow<FennoSetpointSig>(); each != nullptr;
              each = receivers.TakeNow<FennoSetpointSig>())
