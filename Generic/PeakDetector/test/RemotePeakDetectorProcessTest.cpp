@@ -41,10 +41,12 @@ struct Detector
             described.push_back(Describe(*event));
         return described;
     }
-    // The events sent so far, after everything sent before has been handled.
+    // The events sent so far, after everything sent before has been handled: by the detector, which
+    // answers in order, and by the stand-in, which keeps what the detector sent before its answer.
     std::vector<std::string> EventsNow()
     {
         EXPECT_TRUE(WaitUntil([&] { return core.Ask("PEAKDET1:PARAM?").rfind("R", 0) == 0; }));
+        EXPECT_TRUE(remote.drain());
         return Events(0);
     }
 
