@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, checks the includes and the
 # public header names of the libraries and runs every test (and that none wrote into the folder it was
-# started from), then builds everything under ThreadSanitizer and runs every test program but the window
-# test (its reports come from the uninstrumented GUI toolkit); then builds the fuzz targets with clang,
-# whose thread-safety analysis fails the build on a lock breach.
+# started from), then builds everything with clang under ThreadSanitizer, the fuzz targets with it (clang's
+# thread-safety analysis fails the build on a lock breach), and runs every test program but the window
+# test (its reports come from the uninstrumented GUI toolkit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -42,12 +42,11 @@ if [ "${CI:-}" = true ]; then
 fi
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-cmake -S "$root" -B "$root/build/tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_BENCH=OFF
-cmake --build "$root/build/tsan" -j "$jobs"
-stage_done "ThreadSanitizer build"
-(cd "$root/build/tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHostWindow\.')
+# One clang tree serves the ThreadSanitizer suite and the fuzz targets, so that the framework is compiled
+# twice (here and under AddressSanitizer) instead of three times.
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/clang-tsan" -G Ninja -DPELKO_TSAN=ON -DPELKO_FUZZ=ON \
+  -DPELKO_BENCH=OFF
+cmake --build "$root/build/clang-tsan" -j "$jobs"
+stage_done "ThreadSanitizer and fuzz build (clang)"
+(cd "$root/build/clang-tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHostWindow\.')
 stage_done "ThreadSanitizer tests"
-
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DPELKO_FUZZ=ON -DPELKO_BENCH=OFF -DPELKO_TESTS=OFF
-cmake --build "$root/build/fuzz" -j "$jobs"
-stage_done "fuzz build"

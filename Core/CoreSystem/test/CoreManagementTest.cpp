@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -560,39 +561,54 @@ TEST_F(CoreManagementTest, TheCleanUpRunsOnceTheLoopHasMadeItsPassesAlsoWhenSign
     EXPECT_TRUE(panics.Texts().empty());
 }
 
-TEST_F(CoreManagementTest, FailingFactoryAndSilentProcessDoNotStopTheStart)
+TEST_F(CoreManagementTest, AHostedCoreWithoutAFactoryStillAnswersItsPhases)
 {
     SetCommandLine("/TYPE P5160K");
-    const uint32_t phaseTimeout = InitBaseSignal::getPhaseTimeout();
-    // The time-out bounds every process of every core: it is long enough for all that answer, also on a
-    // loaded machine, so that only the silent one runs into it.
-    InitBaseSignal::setPhaseTimeout(2000);
-#if !defined(__SANITIZE_THREAD__)
-    // After the phase time-out the core goes on with the init signal that the silent process still
-    // holds; the OS layer then shares that object between two threads, which the thread sanitizer
-    // reports. The silent process is left out of that build.
-    PhaseRecorder::heldBy = "SamplerMain";
-    PhaseRecorder::heldPhase = 3;
-#endif
     HostCoreManagement coreManagement;
     coreManagement.Start();
     EXPECT_TRUE(coreManagement.IsInitComplete());
-    const std::vector<std::string> log = CoreLog::Take();
-    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "SamplerMain 6"));
-    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "init 6 P5163K_Local"));
-#if !defined(__SANITIZE_THREAD__)
-    EXPECT_EQ(log.end(), std::find(log.begin(), log.end(), "SamplerMain 3"));
-    ASSERT_EQ(1u, panics.Texts().size());
-    EXPECT_EQ("InitSignal timeout. LastReceiver: SamplerMain", panics.Texts()[0]);
-#endif
-
-    // A hosted core whose factory cannot be made: the phases are still answered.
     AddOrRemove(coreManagement, true, "P5113K", "DE12312345");
     EXPECT_EQ(1, coreManagement.getHostedCoreCount());
-    EXPECT_EQ("unexpected core type", panics.Texts().back());
+    EXPECT_EQ(std::vector<std::string>{"unexpected core type"}, panics.Texts());
     coreManagement.Stop();
-    InitBaseSignal::setPhaseTimeout(phaseTimeout);
     ExpectNothingLeft();
+}
+
+// A process that keeps the init signal stops the program with the panic that names it. The check runs
+// in a program of its own that the panic really ends: the core manager no longer owns the signal the
+// silent process holds, so nothing after the panic could go on soundly.
+using CoreManagementDeathTest = CoreManagementTest;
+
+namespace
+{
+std::filesystem::path deathTestRoot;
+
+// The panic as the program takes it, with its text on standard error; the program's root goes with it.
+int printAndEnd(const char* file, int line, const char* text)
+{
+    std::fprintf(stderr, "panic: %s\n", text);
+    std::error_code ignored;
+    std::filesystem::remove_all(deathTestRoot, ignored);
+    return defaultPanicHandler(file, line, text);
+}
+}  // namespace
+
+TEST_F(CoreManagementDeathTest, ASilentProcessEndsTheStartWithAPanicNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto startWithASilentProcess = [this] {
+        SetCommandLine("/TYPE P5160K");
+        // Long enough for every process that answers, also on a loaded machine.
+        InitBaseSignal::setPhaseTimeout(2000);
+        PhaseRecorder::heldBy = "SamplerMain";
+        PhaseRecorder::heldPhase = 3;
+        deathTestRoot = root;
+        setPanicHandler(&printAndEnd);
+        HostCoreManagement coreManagement;
+        coreManagement.Start();
+    };
+    EXPECT_EXIT(startWithASilentProcess(), testing::ExitedWithCode(PANIC_EXIT_STATUS & 0xFF),
+                "panic: InitSignal timeout\\. LastReceiver: SamplerMain");
 }
 
 TEST_F(CoreManagementTest, WithoutDynamicCoresThePhasesRunOnTheStaticCoreAlone)
