@@ -23,7 +23,7 @@
 // - idle at the floor of its timers: 20 s after the start, the program's CPU and wake-ups beside those
 //   of a bare process with one thread for each periodic timer that the idle program runs (the table
 //   below: owner and period), waking at exactly that period and doing nothing else (the floor), sampled
-//   over 30 s in one run; before that, the wake-ups of each thread name measured over 10 s beside those
+//   over 30 s in one run (CPU as the time their threads ran, counted by the scheduler); before that, the wake-ups of each thread name measured over 10 s beside those
 //   its timers explain, so that a thread that wakes more often than its timers stands out;
 // The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
 // current one gives before and after in one run), else the PelkoHost of this build.
@@ -100,6 +100,8 @@ constexpr PeriodicTimer IDLE_TIMERS[] = {
     {"LeakSensorProce", 100, 1},
     {"DQNProcess", 100, 1},
     {"PelkoRobot", 100, 1},      // the bed control's poll
+    {"PelkoRobot", 100, 1},      // the acquisition signals that the raw-data timer hands on each tick
+    {"PelkoSamplerMai", 100, 1}, // the same
     {"MoccaProcess", 100, 2},
     {"RepetitiveNotif", 100, 2}, // a 20 ms timer on the 100 ms time base
     {"RawDataTimerPro", 100, 2},
@@ -109,6 +111,7 @@ constexpr PeriodicTimer IDLE_TIMERS[] = {
     {"RFTagDriver", 200, 1},     // the standing tag job that an expiry starts
     {"RFTagHandler", 200, 1},    // that job's answer
     {"AliveLow", 200, 1},
+    {"PelkoHost", 200, 1},       // the alive indicator, shown by the host's dialog
     {"AliveHigh", 500, 1},       // one round of its signal, the indicator every fifth
     {"TelnetServer", 500, 1},
     {"LanConnection", 500, 1},
@@ -345,6 +348,22 @@ unsigned long long contextSwitches(pid_t pid)
     return total;
 }
 
+// The time all threads of a process have run on a processor so far (/proc/<pid>/task/<tid>/schedstat,
+// in nanoseconds), in seconds: unlike the CPU time of stat, which the clock tick samples, it counts every
+// short wake-up in full.
+double runSeconds(pid_t pid)
+{
+    unsigned long long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+    {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long ran = 0;
+        if (schedstat >> ran)
+            total += ran;
+    }
+    return static_cast<double>(total) / 1e9;
+}
+
 // A thread of a process: its name and its wake-ups so far.
 struct TaskWakeups
 {
@@ -501,13 +520,13 @@ void IdleFloor(benchmark::State& state, const std::string& program)
         }
         Child floor(floorArguments);
         std::this_thread::sleep_for(std::chrono::seconds(SETTLE_SECONDS));
-        const double hostStart = cpuSeconds(host.pid);
-        const double floorStart = cpuSeconds(floor.pid);
+        const double hostStart = runSeconds(host.pid);
+        const double floorStart = runSeconds(floor.pid);
         const unsigned long long hostSwitches = contextSwitches(host.pid);
         const unsigned long long floorSwitches = contextSwitches(floor.pid);
         std::this_thread::sleep_for(std::chrono::seconds(SAMPLE_SECONDS));
-        const double hostCpu = 100.0 * (cpuSeconds(host.pid) - hostStart) / SAMPLE_SECONDS;
-        const double floorCpu = 100.0 * (cpuSeconds(floor.pid) - floorStart) / SAMPLE_SECONDS;
+        const double hostCpu = 100.0 * (runSeconds(host.pid) - hostStart) / SAMPLE_SECONDS;
+        const double floorCpu = 100.0 * (runSeconds(floor.pid) - floorStart) / SAMPLE_SECONDS;
         state.counters["timers"] = static_cast<double>(floorArguments.size() - 2);
         state.counters["host_cpu_%"] = hostCpu;
         state.counters["floor_cpu_%"] = floorCpu;
