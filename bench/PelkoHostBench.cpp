@@ -96,6 +96,7 @@ constexpr PeriodicTimer IDLE_TIMERS[] = {
     {"DiagPWM", 48, 1},         // the PWM channels' sampling
     {"VeltoNmtProcess", 100, 2},
     {"VeltoRouterProc", 100, 1},
+    {"VeltoRouterProc", 500, 1}, // the alive messages of the life list
     {"CanSlaveAdmin", 100, 1},
     {"LeakSensorProce", 100, 1},
     {"DQNProcess", 100, 1},
@@ -120,6 +121,7 @@ constexpr PeriodicTimer IDLE_TIMERS[] = {
     {"FanHandler", 1000, 1},
     {"CanTraceProcess", 1000, 1},
     {"DynamicMiscMain", 1000, 2},
+    {"DiagProcess", 1000, 2},    // the board temperature and the counters that its tick enters
     {"ResultDataSigna", 1000, 2},
 };
 
