@@ -20,10 +20,11 @@
 // - once the start is done and every acquisition channel of the robot samples, the CPU of the
 //   "PelkoRobot" thread, found by its thread id in "OS_ProcessTable()" (the OS model does not name its
 //   threads), beside the whole program's, sampled over 30 s.
-// - idle at the floor of its timers: 20 s after the start, the table of the threads that wake
-//   periodically (owner: the thread's name, which is its process's; period: measured over 10 s), then
-//   the program's CPU and wake-ups beside those of a bare process whose threads wake at exactly those
-//   periods and do nothing else (the floor), sampled over 30 s in one run;
+// - idle at the floor of its timers: 20 s after the start, the program's CPU and wake-ups beside those
+//   of a bare process with one thread for each periodic timer that the idle program runs (the table
+//   below: owner and period), waking at exactly that period and doing nothing else (the floor), sampled
+//   over 30 s in one run (CPU as the time their threads ran, counted by the scheduler); before that, the wake-ups of each thread name measured over 10 s beside those
+//   its timers explain, so that a thread that wakes more often than its timers stands out;
 // The programs measured are those in PELKO_HOST_PROGRAMS (separated by ":"; an older build beside the
 // current one gives before and after in one run), else the PelkoHost of this build.
 #include "BareMailbox.h"
@@ -42,7 +43,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,8 +73,57 @@ constexpr char BARE_PROMPT[] = "--bare-prompt";
 constexpr char BARE_TIMERS[] = "--bare-timers";
 constexpr int IDLE_AFTER_START_SECONDS = 20;
 constexpr int TABLE_SECONDS = 10;
-// A thread that wakes less often than once in this many seconds has no period worth a floor thread.
-constexpr double LONGEST_PERIOD_SECONDS = 5.0;
+
+// A periodic timer of the idle program: the thread that wakes for it (its process's name as the system
+// shows it, the first 15 characters), its period, and how many processes of that name run one.
+struct PeriodicTimer
+{
+    const char* owner;
+    uint32_t periodMs;
+    int processes;
+};
+
+// Every periodic timer of the idle headless program (default model) that has work on each expiry, with
+// the period its owner is given. A process of a dynamic core runs once in each of the two; a timer that
+// expires only while something is under way (a run, an analysis, a pending wait, an armed tag timer) is
+// not one of them. Wake-ups that a timer hands on to a process that takes a signal from it count for
+// that process's own row.
+constexpr PeriodicTimer IDLE_TIMERS[] = {
+    {"TBI", 4, 1},              // the time-base interrupt's beat
+    {"TimerServer", 4, 1},      // each beat, turned into the ticks of the time bases
+    {"FPGASimulTimer", 4, 1},   // the simulated FPGA's step, the robot's axis pass within it
+    {"FractionCollect", 20, 1}, // the fraction-collection device's cyclic timer
+    {"DiagPWM", 48, 1},         // the PWM channels' sampling
+    {"VeltoNmtProcess", 100, 2},
+    {"VeltoRouterProc", 100, 1},
+    {"VeltoRouterProc", 500, 1}, // the alive messages of the life list
+    {"CanSlaveAdmin", 100, 1},
+    {"LeakSensorProce", 100, 1},
+    {"DQNProcess", 100, 1},
+    {"PelkoRobot", 100, 1},      // the bed control's poll
+    {"PelkoRobot", 100, 1},      // the acquisition signals that the raw-data timer hands on each tick
+    {"PelkoSamplerMai", 100, 1}, // the same
+    {"MoccaProcess", 100, 2},
+    {"RepetitiveNotif", 100, 2}, // a 20 ms timer on the 100 ms time base
+    {"RawDataTimerPro", 100, 2},
+    {"RawDataManagerP", 100, 2}, // the raw-data timer's tick signal
+    {"ClockManager", 100, 1},    // the sequencer clock that runs
+    {"RFTagHandler", 200, 1},    // a 200 ms timer on the 20 ms time base
+    {"RFTagDriver", 200, 1},     // the standing tag job that an expiry starts
+    {"RFTagHandler", 200, 1},    // that job's answer
+    {"AliveLow", 200, 1},
+    {"PelkoHost", 200, 1},       // the alive indicator, shown by the host's dialog
+    {"AliveHigh", 500, 1},       // one round of its signal, the indicator every fifth
+    {"TelnetServer", 500, 1},
+    {"LanConnection", 500, 1},
+    {"HybridCanConnec", 500, 1},
+    {"DS1820", 1000, 1},
+    {"FanHandler", 1000, 1},
+    {"CanTraceProcess", 1000, 1},
+    {"DynamicMiscMain", 1000, 2},
+    {"DiagProcess", 1000, 2},    // the board temperature and the counters that its tick enters
+    {"ResultDataSigna", 1000, 2},
+};
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -301,6 +350,22 @@ unsigned long long contextSwitches(pid_t pid)
     return total;
 }
 
+// The time all threads of a process have run on a processor so far (/proc/<pid>/task/<tid>/schedstat,
+// in nanoseconds), in seconds: unlike the CPU time of stat, which the clock tick samples, it counts every
+// short wake-up in full.
+double runSeconds(pid_t pid)
+{
+    unsigned long long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+    {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long ran = 0;
+        if (schedstat >> ran)
+            total += ran;
+    }
+    return static_cast<double>(total) / 1e9;
+}
+
 // A thread of a process: its name and its wake-ups so far.
 struct TaskWakeups
 {
@@ -322,33 +387,50 @@ std::map<std::string, TaskWakeups> taskWakeups(pid_t pid)
     return tasks;
 }
 
-// One thread of the idle program that wakes periodically: its name (its process's) and its period.
-struct PeriodicThread
-{
-    std::string owner;
-    double periodMs = 0.0;
-};
-
-// The threads of the process that wake at least once in the longest period while it runs for the given
-// time, with the period of their wake-ups, the most frequent first.
-std::vector<PeriodicThread> periodicThreads(pid_t pid, int seconds)
+// The wake-ups per second of each thread name of the process while it runs for the given time.
+std::map<std::string, double> wakeupsByName(pid_t pid, int seconds)
 {
     const std::map<std::string, TaskWakeups> before = taskWakeups(pid);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    std::vector<PeriodicThread> table;
+    std::map<std::string, double> names;
     for (const auto& [thread, after] : taskWakeups(pid))
     {
         const auto earlier = before.find(thread);
-        if (earlier == before.end() || after.switches <= earlier->second.switches)
-            continue;
-        const double wakeups = static_cast<double>(after.switches - earlier->second.switches);
-        const double periodMs = 1000.0 * seconds / wakeups;
-        if (periodMs <= 1000.0 * LONGEST_PERIOD_SECONDS)
-            table.push_back({after.name, periodMs});
+        const unsigned long long start = earlier != before.end() ? earlier->second.switches : 0;
+        if (after.switches > start)
+            names[after.name] += static_cast<double>(after.switches - start) / seconds;
     }
-    std::sort(table.begin(), table.end(),
-              [](const PeriodicThread& a, const PeriodicThread& b) { return a.periodMs < b.periodMs; });
-    return table;
+    return names;
+}
+
+// Prints each thread name with its measured wake-ups per second beside those its timers explain, the
+// largest excess first.
+void printWakeupTable(const std::string& program, const std::map<std::string, double>& measured)
+{
+    struct Row
+    {
+        std::string owner;
+        double measured = 0.0;
+        double timers = 0.0;
+    };
+    std::map<std::string, Row> rows;
+    for (const auto& [owner, wakeups] : measured)
+        rows[owner] = {owner, wakeups, 0.0};
+    for (const PeriodicTimer& timer : IDLE_TIMERS)
+    {
+        Row& row = rows[timer.owner];
+        row.owner = timer.owner;
+        row.timers += 1000.0 * timer.processes / timer.periodMs;
+    }
+    std::vector<Row> sorted;
+    for (const auto& [owner, row] : rows)
+        sorted.push_back(row);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Row& a, const Row& b) { return a.measured - a.timers > b.measured - b.timers; });
+    std::fprintf(stderr, "wake-ups/s of %s by thread name (measured, its timers, excess):\n", program.c_str());
+    for (const Row& row : sorted)
+        std::fprintf(stderr, "  %-16s %8.1f %8.1f %8.1f\n", row.owner.c_str(), row.measured, row.timers,
+                     row.measured - row.timers);
 }
 
 // The CPU time of one thread of a process so far, from /proc/<pid>/task/<tid>/stat, in seconds.
@@ -410,7 +492,7 @@ void IdleCpu(benchmark::State& state, const std::string& program)
     }
 }
 
-// The idle program beside the floor of its periodic timers: the table goes to the error output, the
+// The idle program beside the floor of its periodic timers: the tables go to the error output, the
 // figures of both processes into the counters.
 void IdleFloor(benchmark::State& state, const std::string& program)
 {
@@ -429,24 +511,25 @@ void IdleFloor(benchmark::State& state, const std::string& program)
             return;
         }
         std::this_thread::sleep_for(std::chrono::seconds(IDLE_AFTER_START_SECONDS));
-        const std::vector<PeriodicThread> table = periodicThreads(host.pid, TABLE_SECONDS);
+        printWakeupTable(program, wakeupsByName(host.pid, TABLE_SECONDS));
         std::vector<std::string> floorArguments{ownProgram(), BARE_TIMERS};
-        std::fprintf(stderr, "periodic threads of %s (owner, period ms):\n", program.c_str());
-        for (const PeriodicThread& each : table)
+        std::fprintf(stderr, "periodic timers (owner, period ms, processes):\n");
+        for (const PeriodicTimer& timer : IDLE_TIMERS)
         {
-            std::fprintf(stderr, "  %-16s %9.2f\n", each.owner.c_str(), each.periodMs);
-            floorArguments.push_back(std::to_string(std::lround(each.periodMs * 1000.0)));
+            std::fprintf(stderr, "  %-16s %6u %3d\n", timer.owner, timer.periodMs, timer.processes);
+            for (int process = 0; process < timer.processes; ++process)
+                floorArguments.push_back(std::to_string(timer.periodMs * 1000L));
         }
         Child floor(floorArguments);
         std::this_thread::sleep_for(std::chrono::seconds(SETTLE_SECONDS));
-        const double hostStart = cpuSeconds(host.pid);
-        const double floorStart = cpuSeconds(floor.pid);
+        const double hostStart = runSeconds(host.pid);
+        const double floorStart = runSeconds(floor.pid);
         const unsigned long long hostSwitches = contextSwitches(host.pid);
         const unsigned long long floorSwitches = contextSwitches(floor.pid);
         std::this_thread::sleep_for(std::chrono::seconds(SAMPLE_SECONDS));
-        const double hostCpu = 100.0 * (cpuSeconds(host.pid) - hostStart) / SAMPLE_SECONDS;
-        const double floorCpu = 100.0 * (cpuSeconds(floor.pid) - floorStart) / SAMPLE_SECONDS;
-        state.counters["timers"] = static_cast<double>(table.size());
+        const double hostCpu = 100.0 * (runSeconds(host.pid) - hostStart) / SAMPLE_SECONDS;
+        const double floorCpu = 100.0 * (runSeconds(floor.pid) - floorStart) / SAMPLE_SECONDS;
+        state.counters["timers"] = static_cast<double>(floorArguments.size() - 2);
         state.counters["host_cpu_%"] = hostCpu;
         state.counters["floor_cpu_%"] = floorCpu;
         state.counters["host/floor"] = floorCpu > 0.0 ? hostCpu / floorCpu : 0.0;

@@ -10,7 +10,8 @@
 // and calls tick, keeping the average rate when a tick runs late. It ticks only after the core has opened its interrupts and while ticks are enabled
 // (Start enables them, Stop disables them while the signals are still handled). While the process says
 // it is resting, its ticks would do nothing: the thread then sleeps until a signal comes, and its
-// ticks start again one period after that signal. When its loop ends the thread goes on receiving
+// ticks start again one period after that signal, or, where the process keeps its tick times, at the
+// next of the times they had before. When its loop ends the thread goes on receiving
 // until the process is killed.
 //
 // tick and the handlers run on the process's own thread; Start, Stop and terminate are called by other
@@ -40,6 +41,9 @@ protected:
     // Whether the ticks have nothing to do until a signal changes that; asked on the process's own
     // thread before each tick.
     virtual bool resting() const { return false; }
+    // Whether the ticks after a rest keep the times they had before it (every tick due a whole number of
+    // periods after the first), instead of starting one period after the signal that ended it.
+    virtual bool keepsTickTimesWhileResting() const { return false; }
 
 private:
     bool isControlSignal(SigBase* signal) const override;

@@ -153,11 +153,18 @@ void AppTInt::runLoop()
         }
         if (ticking && resting())
         {
+            const bool keepsTimes = keepsTickTimesWhileResting();
+            if (keepsTimes)
+                schedule.rest(OSUtil::GetMsTicks());
             if (!restUntilSignal())
                 break;
             // A process that still rests after the signal goes on resting at once, so that it handles
-            // each signal as it comes; otherwise its ticks start again one period later.
-            schedule.restart();
+            // each signal as it comes; otherwise its ticks start again one period later, or at the next
+            // of their former times.
+            if (keepsTimes)
+                schedule.resume(OSUtil::GetMsTicks());
+            else
+                schedule.restart();
             wait = !resting();
             continue;
         }

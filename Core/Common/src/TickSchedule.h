@@ -37,6 +37,26 @@ public:
     // The next tick starts the schedule again, as the first one did.
     void restart() { started = false; }
 
+    // A loop that rests from nowMs on, ticking no more until a signal comes, and that keeps the times of
+    // its ticks: when it has not ticked yet, they are counted from here, as from its first tick.
+    void rest(uint32_t nowMs)
+    {
+        if (!started)
+        {
+            due = nowMs;
+            started = true;
+        }
+    }
+
+    // That loop goes on at nowMs: the ticks due while it rested are dropped, and the next one is due
+    // when it would have been had the loop ticked all along.
+    void resume(uint32_t nowMs)
+    {
+        const auto behind = static_cast<int32_t>(nowMs - due);
+        if (started && behind > 0)
+            due += static_cast<uint32_t>(behind) - static_cast<uint32_t>(behind) % period;
+    }
+
 private:
     uint32_t period;
     uint32_t due = 0;

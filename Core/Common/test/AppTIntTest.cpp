@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,6 +84,42 @@ TEST(TickScheduleTest, ARestartedScheduleStartsAgainWithoutCatchingUp)
     EXPECT_TRUE(schedule.tickAt(5100));
 }
 
+TEST(TickScheduleTest, AScheduleThatRestsKeepsTheTimesOfItsTicks)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> ticks;  // the ticks before the rest
+        uint32_t restAt;
+        uint32_t resumeAt;
+        uint32_t sleepFor;  // how long the loop sleeps at resumeAt before its next tick
+    };
+    // A 100 ms process; each case also runs over the clock's wrap.
+    const Case cases[] = {
+        {"ticks at 0 and 100, rest from 200, a signal at 1234: the next tick at 1300", {0, 100}, 200, 1234, 66},
+        {"a late tick at 130 is due at 100, the next at 1300", {0, 130}, 200, 1234, 66},
+        {"a signal right on a tick time: the next one a period later", {0}, 100, 700, 100},
+        {"a signal before the rest's first period is over", {0}, 100, 150, 50},
+        {"no tick before the rest: its times count from the rest", {}, 40, 1000, 40},
+    };
+    for (const Case& each : cases)
+        for (uint32_t start : {0u, 0xFFFFFF00u})
+        {
+            SCOPED_TRACE(each.name);
+            SCOPED_TRACE(start);
+            TickSchedule schedule(100);
+            for (uint32_t tick : each.ticks)
+                (void)schedule.tickAt(start + tick);
+            schedule.rest(start + each.restAt);
+            schedule.resume(start + each.resumeAt);
+            EXPECT_EQ(each.sleepFor, schedule.sleepBeforeNext(start + each.resumeAt));
+            // The tick after the rest goes on at the period.
+            const uint32_t next = each.resumeAt + each.sleepFor;
+            EXPECT_TRUE(schedule.tickAt(start + next));
+            EXPECT_EQ(100u, schedule.sleepBeforeNext(start + next));
+        }
+}
+
 // A periodic process that counts its ticks and notes the ProbeSig values it is given; it rests while
 // the test says so.
 class CountingTicker : public AppTInt
@@ -94,6 +131,7 @@ public:
     void tick() override { ++ticks; }
     void serviceInterrupt() override { ++served; }
     bool resting() const override { return rest; }
+    bool keepsTickTimesWhileResting() const override { return keepTimes; }
     void sigHandler(SigBase* signal) override
     {
         if (auto* probe = signalCast<ProbeSig>(signal))
@@ -111,6 +149,7 @@ public:
     std::atomic<int> probes{0};
     std::atomic<int> served{0};
     std::atomic<bool> rest{false};
+    std::atomic<bool> keepTimes{false};
 };
 
 // An interrupt-service process that counts the counts it serves.
@@ -174,6 +213,7 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return ticker->probes == value; }));
         return ticker->ticksAtProbe;
     }
+    void ExpectRestUntilSignal();
     bool Gone(int32_t pid)
     {
         return WaitUntil([&] { return OSUtil::GetProcessKind(pid) == OSUtil::ProcessKind::UNKNOWN; });
@@ -272,6 +312,21 @@ TEST_F(TickProcessTest, ARestingTickerHandlesSignalsWithoutTickingUntilItsRestEn
 {
     MakeTicker(true);
     EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 2; }));
+    ExpectRestUntilSignal();
+}
+
+TEST_F(TickProcessTest, ATickerThatKeepsItsTickTimesRestsTheSameWayAndTicksAgainAfterItsRest)
+{
+    MakeTicker(true);
+    ticker->keepTimes = true;
+    EXPECT_TRUE(WaitUntil([&] { return ticker->ticks >= 2; }));
+    ExpectRestUntilSignal();
+}
+
+// The ticker rests: it takes signals and ticks not; after its rest it ticks again; a resting ticker
+// ends as promptly as a ticking one.
+void TickProcessTest::ExpectRestUntilSignal()
+{
     ticker->rest = true;
     // A tick that ran while the rest began has ended before the next signal is handled.
     const int rested = Probe();

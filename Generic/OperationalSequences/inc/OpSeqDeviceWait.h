@@ -18,6 +18,10 @@ class OpSeqBlockInstance;
 // (the periodic loop of AppTInt, with its catch-up after a stall); instance and destroyInstance are
 // called by other processes of the block.
 //
+// With no wait listed its ticks would do nothing: the loop then sleeps until a signal comes, taking it at
+// once, and ticks again at the next of its former tick times, so that every wait is due on the tick it
+// was due on had the device ticked all along.
+//
 // Time seam: on test time the device's own clock stands still (the loop rests) and each TimeOverSignal
 // it receives is one tick, so that a test drives its waits as it drives the other timers of the OS
 // model.
@@ -52,7 +56,8 @@ public:
     static void destroyInstance();
 
 protected:
-    bool resting() const override { return testTime; }
+    bool resting() const override { return testTime || waiting.entries().empty(); }
+    bool keepsTickTimesWhileResting() const override { return true; }
 
 private:
     // Only instance makes the device: one per block.
