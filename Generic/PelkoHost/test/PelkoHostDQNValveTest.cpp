@@ -43,6 +43,12 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     program.Type("ton");
     program.Type("set DQNClusterValve stream");
     ASSERT_TRUE(TraceSettingsInForce(program, "DQNClusterValve"));
+    // The rotary valve's traces tell when it was taken into service and what its positions did.
+    for (const char* valveScope : {"RotaryValve", "RotaryValveMode", "RotaryValveModeDummy", "RotaryValveModeNormal"})
+    {
+        program.Type(std::string("set ") + valveScope + " stream");
+        ASSERT_TRUE(TraceSettingsInForce(program, valveScope));
+    }
     HostController controller(host);
     const uint16_t commands = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, commands) << program.ErrorOutput();
@@ -96,13 +102,18 @@ TEST(PelkoHostDQNValveTest, ADebugProgramHostsTheValveWhichSwitchesItsRegisterBi
     EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", Matches("EE 11121.*")));
     EXPECT_EQ("RA 00000 ~DCV:STAT 82,0", valve.Ask("~DCV:STAT?", SupplyNotReady(true)));
 
-    // The host's rotary valve comes up from its fixed tag data with the host as its drive: its switch
-    // reaches the host as an encoder value.
+    // The host's rotary valve comes up from its fixed tag data with the host as its drive: its init's
+    // switch reaches the host as an encoder value. Until then the valve is not in service and a position
+    // given to it is replaced by the defaults a newly found valve gets, so the command waits for it.
+    ASSERT_TRUE(program.WaitForErrorText("DQNValveMain::moveValveToPos -> switching to position 1\n"))
+        << program.ErrorOutput();
     EXPECT_EQ("RA 00000 ACT:POS 1", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 1", 30000));
+    const size_t beforeSwitch = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 POS 2", controller.Ask(commands, "POS 2"));
+    EXPECT_TRUE(program.WaitForErrorTextAfter("DQNValveMain::moveValveToPos -> switching to position 2\n", beforeSwitch))
+        << program.ErrorOutput().substr(beforeSwitch);
     EXPECT_EQ("RA 00000 ACT:POS 2", AskUntil(controller, program, commands, "ACT:POS?", "RA 00000 ACT:POS 2", 10000))
         << program.ErrorOutput();
-    EXPECT_TRUE(program.WaitForErrorText("DQN_VALVE_SWITCH_RCVD -> EncVal: ")) << program.ErrorOutput();
 
     // The simulated partner's request goes the partners' way: without a partner there is no connection
     // to "ValvePath" to switch through.
