@@ -342,30 +342,15 @@ TEST(PelkoHostSystemStmTest, AStartWhileTheOtherCoreIsStillStartingUpEndsInIdleI
 TEST(PelkoHostSystemStmTest, TwoSimulatorsOnOneHubRunAndAbortTheAnalysisTogether)
 {
     constexpr const char* IDLE_WITH_FOUR_CORES = "RA 00000 ACT:~MOCA \"Idle\",0,4,";
-    const std::string pipe = "TwoSimulators-" + std::to_string(getpid());
-    std::unique_ptr<ChildProcess> hub = StartHub(pipe);
-    // The hub is stopped last, after the simulators; on a failure, early ones included, its lines tell
-    // whether it dropped a simulator that had fallen behind ("VeltoHub: client N dropped: ...").
-    struct HubStoppedLast
-    {
-        std::unique_ptr<ChildProcess>& hub;
-        ~HubStoppedLast()
-        {
-            if (::testing::Test::HasFailure())
-            {
-                (void)hub->WaitForOutputText("\x01", 200);
-                ADD_FAILURE() << "the hub's output:\n" << hub->Output();
-            }
-            StopHub(hub);
-        }
-    } hubStoppedLast{hub};
+    // Declared first, the hub ends after the simulators; a failure shows its lines.
+    const OwnHub hub("TwoSimulators");
     TestFolder roots[2] = {TestFolder("PelkoHostTwoSimulators0"), TestFolder("PelkoHostTwoSimulators1")};
     std::unique_ptr<RunningHost> hosts[2];
     std::unique_ptr<HostController> controllers[2];
     uint16_t units[2] = {};
     for (int i = 0; i < 2; ++i)
     {
-        hosts[i] = std::make_unique<RunningHost>(roots[i], 180 + i, Strings{"/PIPE", pipe},
+        hosts[i] = std::make_unique<RunningHost>(roots[i], 180 + i, Strings{"/PIPE", hub.pipe},
                                                  "DEAAB0018" + std::to_string(i));
         ASSERT_TRUE(hosts[i]->Ready());
         TraceTheFirstCore(hosts[i]->Program());

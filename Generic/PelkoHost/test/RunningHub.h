@@ -31,12 +31,22 @@ inline void StopHub(std::unique_ptr<ChildProcess>& hub)
 }
 
 // A hub on a pipe of its own, named after the caller and this process, stopped when the object goes. A
-// group of programs on it derives from it: they end before their hub does.
+// group of programs on it derives from it, or is declared after it: they end before their hub does. When
+// the test has failed, its lines are shown first: whether it dropped a program that had fallen behind
+// ("VeltoHub: client N dropped: ...").
 class OwnHub
 {
 public:
     explicit OwnHub(const std::string& name) : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe)) {}
-    ~OwnHub() { StopHub(hub); }
+    ~OwnHub()
+    {
+        if (::testing::Test::HasFailure())
+        {
+            (void)hub->WaitForOutputText("\x01", 200);
+            ADD_FAILURE() << "the hub's output:\n" << hub->Output();
+        }
+        StopHub(hub);
+    }
     OwnHub(const OwnHub&) = delete;
     OwnHub& operator=(const OwnHub&) = delete;
 
