@@ -71,6 +71,8 @@ protected:
     // The DAC test modes that reached the client.
     std::vector<int32_t> ClientModes()
     {
+        // What was sent to the client before has been taken by its thread.
+        client.Sync();
         std::vector<int32_t> modes;
         for (SignalHandle<EventSignal> event = client.TakeNow<EventSignal>(); event != nullptr;
              event = client.TakeNow<EventSignal>())
