@@ -8,6 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=${PELKO_JOBS:-$(nproc)}
+# Most tests wait on the programs and threads they start (at one test per processor the suite keeps about
+# a quarter of them busy), so twice as many run at once; tools/stress.sh holds the suite to that and more.
+test_jobs=${PELKO_TEST_JOBS:-$((2 * jobs))}
 # Each stage prints its wall time as it ends, so that a slow stage shows in the CI log.
 stage_started=$SECONDS
 stage_done() {
@@ -23,7 +26,7 @@ stage_done "set-up, configure and include check"
 cmake --build "$root/build/asan" -j "$jobs"
 stage_done "ASan+UBSan build"
 started=$(mktemp)
-(cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build/asan" && ctest --output-on-failure -j "$test_jobs")
 # Every test runs in its program's build folder; a file below a drive folder there (a version file in
 # FLASH, say) was written by a program into the folder it was started from instead of a root of its own.
 stray=$(find "$root/build/asan" -newer "$started" -type f \( -path '*/FLASH/*' -o -path '*/RAM/*' -o -path '*/USB/*' \
@@ -48,5 +51,5 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/clang-tsan" -G Ninja -DPEL
   -DPELKO_BENCH=OFF
 cmake --build "$root/build/clang-tsan" -j "$jobs"
 stage_done "ThreadSanitizer and fuzz build (clang)"
-(cd "$root/build/clang-tsan" && ctest --output-on-failure -j "$jobs" -E '^PelkoHostWindow\.')
+(cd "$root/build/clang-tsan" && ctest --output-on-failure -j "$test_jobs" -E '^PelkoHostWindow\.')
 stage_done "ThreadSanitizer tests"
