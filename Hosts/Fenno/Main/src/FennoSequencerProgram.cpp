@@ -1,30 +1,22 @@
 #include "FennoSequencerProgram.h"
 
+#include "HostedSlaveRunProgram.h"
 #include "HostedSlaveToggleLists.h"
+#include "SequencerProgramParts.h"
 
 #include <vector>
 
 namespace
 {
 // The built-in lists of the thermostat, one instruction line each, in the order they are sent.
-const char* const BEFORE_TOGGLES[] = {
+const char* const RUN_ONLY_LIST_AND_OPEN_RUN_LIST[] = {
     "COSY:NEW  -1",
     "COSY:ISEQ -1,'RUN'",
     "COSY:NEW  -2",
     "COSY:TRC  -2,'entry'",
-    "COSY:INC  -2, 101, 101",
-    "COSY:INC  -2, 102, 102",
-    "COSY:INC  -2, 103, 103",
-    "COSY:INC  -2, 104, 104",
-    "COSY:INC  -2, 105, 105",
-    "COSY:INC  -2, 106, 106",
-    "COSY:INC  -2, 107, 107",
-    "COSY:INC  -2, 108, 108",
-    "COSY:SYNP -2",
-    "COSY:DEC  -2, 101, 101",
-    "COSY:SYNC -2, 101",
-    "COSY:CLR  -2, 303",
-    "COSY:CLR  -2, 80000",
+};
+
+const char* const RUN_LIST_AFTER_START[] = {
     "COSY:CLR  -2, 80403",
     "COSY:DEC  -2, 107, 107",
     "COSY:DEC  -2, 108, 108",
@@ -117,6 +109,7 @@ const char* const AFTER_TOGGLES[] = {
 std::span<const char* const> fennoSequencerProgram()
 {
     static const std::vector<const char*> program =
-        joinedProgram({BEFORE_TOGGLES, hostedSlaveToggleLists(), AFTER_TOGGLES});
+        joinedProgram({RUN_ONLY_LIST_AND_OPEN_RUN_LIST, runListStart(), RUN_LIST_AFTER_START, hostedSlaveToggleLists(),
+                       AFTER_TOGGLES});
     return program;
 }
