@@ -8,6 +8,10 @@
 // slaves' run program and the lists that toggle on syncs), and the joining of a program from its parts.
 // The lines are exact, their blanks included.
 
+// Of run list -2 of the programs with hooks: the phases 105 and 106, then the first hook, list -600, waited
+// for with sync 80600.
+std::span<const char* const> runListPhasesAndFirstHook();
+
 // The beginning of run list -4, the run with the valves as injector: the counters 101 to 108 and 140 to
 // 145 raised, the wait for the run's start, phase 101, the syncs 303, 80000 and 80403 cleared and phase
 // 102.

@@ -2,6 +2,16 @@
 
 namespace
 {
+const char* const RUN_LIST_PHASES_AND_FIRST_HOOK[] = {
+    "COSY:DEC  -2, 105, 105",
+    "COSY:SYNC -2, 105",
+    "COSY:DEC  -2, 106, 106",
+    "COSY:SYNC -2, 106",
+    "COSY:CLR  -2, 80600",
+    "COSY:RUN  -2, -600, 80600",
+    "COSY:SYNC -2, 80600",
+};
+
 const char* const INJECTOR_RUN_LIST_START[] = {
     "COSY:NEW  -4",
     "COSY:INC  -4, 101, 101",
@@ -40,6 +50,11 @@ const char* const FRACTION_SELECTOR_LISTS[] = {
     "COSY:SYNC -10, 80043",
 };
 }  // namespace
+
+std::span<const char* const> runListPhasesAndFirstHook()
+{
+    return RUN_LIST_PHASES_AND_FIRST_HOOK;
+}
 
 std::span<const char* const> injectorRunListStart()
 {

@@ -14,7 +14,7 @@ const char* const OPEN_RUN_LIST[] = {
     "COSY:TRC  -2, 'entry'",
 };
 
-const char* const RUN_LIST_AFTER_START[] = {
+const char* const RUN_LIST_FIRST_PHASES[] = {
     "COSY:CLR  -2, 80403",
     "COSY:DEC  -2, 108, 108",
     "COSY:DEC  -2, 102, 102",
@@ -26,13 +26,9 @@ const char* const RUN_LIST_AFTER_START[] = {
     "COSY:CLR  -2, 80001",
     "COSY:RUN  -2, -400",
     "COSY:SYNC -2, 80001",
-    "COSY:DEC  -2, 105, 105",
-    "COSY:SYNC -2, 105",
-    "COSY:DEC  -2, 106, 106",
-    "COSY:SYNC -2, 106",
-    "COSY:CLR  -2, 80600",
-    "COSY:RUN  -2, -600, 80600",
-    "COSY:SYNC -2, 80600",
+};
+
+const char* const RUN_LIST_END[] = {
     "COSY:DEC  -2, 107, 107",
     "COSY:SYNC -2, 107",
     "COSY:SYNC -2, 108",
@@ -119,7 +115,7 @@ const char* const AFTER_TOGGLES[] = {
 std::span<const char* const> universalValveSequencerProgram()
 {
     static const std::vector<const char*> program =
-        joinedProgram({OPEN_RUN_LIST, runListStart(), RUN_LIST_AFTER_START, injectorRunListStart(),
-                       INJECTOR_RUN_LIST_AFTER_START, hostedSlaveToggleLists(), AFTER_TOGGLES});
+        joinedProgram({OPEN_RUN_LIST, runListStart(), RUN_LIST_FIRST_PHASES, runListPhasesAndFirstHook(), RUN_LIST_END,
+                       injectorRunListStart(), INJECTOR_RUN_LIST_AFTER_START, hostedSlaveToggleLists(), AFTER_TOGGLES});
     return program;
 }
