@@ -12,6 +12,11 @@
 // for with sync 80600.
 std::span<const char* const> runListPhasesAndFirstHook();
 
+// Of run list -2 of the solvent and valve module and the column thermostat: the wait for the phases 107
+// and 108, the remote start, the run with the second hook, list -610, waited for with sync 80610, the
+// wait for the run's end and the stop.
+std::span<const char* const> runListRunWithHook();
+
 // The beginning of run list -4, the run with the valves as injector: the counters 101 to 108 and 140 to
 // 145 raised, the wait for the run's start, phase 101, the syncs 303, 80000 and 80403 cleared and phase
 // 102.

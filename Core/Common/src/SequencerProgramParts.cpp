@@ -12,6 +12,20 @@ const char* const RUN_LIST_PHASES_AND_FIRST_HOOK[] = {
     "COSY:SYNC -2, 80600",
 };
 
+const char* const RUN_LIST_RUN_WITH_HOOK[] = {
+    "COSY:SYNC -2, 107",
+    "COSY:SYNC -2, 108",
+    "COSY:ISEQ -2,'REMO:STRT'",
+    "COSY:IPAR -2,'RUN',80000",
+    "COSY:TRC  -2,'start RUN'",
+    "COSY:CLR  -2, 80610",
+    "COSY:RUN  -2, -610, 80610",
+    "COSY:SYNC -2, 80610",
+    "COSY:SYNC -2,303,80000",
+    "COSY:ISEQ -2,'STPR'",
+    "COSY:ISEQ -2, 'REMO:STCO'",
+};
+
 const char* const INJECTOR_RUN_LIST_START[] = {
     "COSY:NEW  -4",
     "COSY:INC  -4, 101, 101",
@@ -54,6 +68,11 @@ const char* const FRACTION_SELECTOR_LISTS[] = {
 std::span<const char* const> runListPhasesAndFirstHook()
 {
     return RUN_LIST_PHASES_AND_FIRST_HOOK;
+}
+
+std::span<const char* const> runListRunWithHook()
+{
+    return RUN_LIST_RUN_WITH_HOOK;
 }
 
 std::span<const char* const> injectorRunListStart()

@@ -37,18 +37,7 @@ const char* const RUN_LIST_FIRST_PHASES[] = {
     "COSY:SYNC -2, 80001",
 };
 
-const char* const RUN_LIST_END[] = {
-    "COSY:SYNC -2, 107",
-    "COSY:SYNC -2, 108",
-    "COSY:ISEQ -2,'REMO:STRT'",
-    "COSY:IPAR -2,'RUN',80000",
-    "COSY:TRC  -2,'start RUN'",
-    "COSY:CLR  -2, 80610",
-    "COSY:RUN  -2, -610, 80610",
-    "COSY:SYNC -2, 80610",
-    "COSY:SYNC -2,303,80000",
-    "COSY:ISEQ -2,'STPR'",
-    "COSY:ISEQ -2, 'REMO:STCO'",
+const char* const RUN_LIST_STOP[] = {
     "COSY:ISEQ -2,'RPST'",
     "COSY:CLR  -2, 80620",
     "COSY:RUN  -2, -620, 80620",
@@ -104,8 +93,8 @@ const char* const AFTER_TOGGLES[] = {
 
 std::span<const char* const> fennoSequencerProgram()
 {
-    static const std::vector<const char*> program =
-        joinedProgram({RUN_ONLY_LIST_AND_OPEN_RUN_LIST, runListStart(), RUN_LIST_FIRST_PHASES,
-                       runListPhasesAndFirstHook(), RUN_LIST_END, hostedSlaveToggleLists(), AFTER_TOGGLES});
+    static const std::vector<const char*> program = joinedProgram(
+        {RUN_ONLY_LIST_AND_OPEN_RUN_LIST, runListStart(), RUN_LIST_FIRST_PHASES, runListPhasesAndFirstHook(),
+         runListRunWithHook(), RUN_LIST_STOP, hostedSlaveToggleLists(), AFTER_TOGGLES});
     return program;
 }

@@ -31,19 +31,11 @@ const char* const RUN_LIST_FIRST_PHASES[] = {
     "COSY:SYNC -2, 104",
 };
 
-const char* const RUN_LIST_END[] = {
+const char* const RUN_LIST_LAST_PHASE[] = {
     "COSY:DEC  -2, 107, 107",
-    "COSY:SYNC -2, 107",
-    "COSY:SYNC -2, 108",
-    "COSY:ISEQ -2,'REMO:STRT'",
-    "COSY:IPAR -2,'RUN',80000",
-    "COSY:TRC  -2,'start RUN'",
-    "COSY:CLR  -2, 80610",
-    "COSY:RUN  -2, -610, 80610",
-    "COSY:SYNC -2, 80610",
-    "COSY:SYNC -2,303,80000",
-    "COSY:ISEQ -2,'STPR'",
-    "COSY:ISEQ -2, 'REMO:STCO'",
+};
+
+const char* const RUN_LIST_STOP[] = {
     "COSY:ISEQ -2, 'WPMP'",
     "COSY:ISEQ -2, 'RPST'",
     "COSY:CLR  -2, 80620",
@@ -354,8 +346,8 @@ const char* const INJECTOR_RUN_LIST_AFTER_START_AND_LISTS[] = {
 
 std::span<const char* const> torvilanSequencerProgram()
 {
-    static const std::vector<const char*> program =
-        joinedProgram({OPEN_RUN_LIST, runListStart(), RUN_LIST_FIRST_PHASES, runListPhasesAndFirstHook(), RUN_LIST_END,
-                       injectorRunListStart(), INJECTOR_RUN_LIST_AFTER_START_AND_LISTS});
+    static const std::vector<const char*> program = joinedProgram(
+        {OPEN_RUN_LIST, runListStart(), RUN_LIST_FIRST_PHASES, runListPhasesAndFirstHook(), RUN_LIST_LAST_PHASE,
+         runListRunWithHook(), RUN_LIST_STOP, injectorRunListStart(), INJECTOR_RUN_LIST_AFTER_START_AND_LISTS});
     return program;
 }
