@@ -29,16 +29,16 @@ public:
 
     // Registers owner with the CAN-slave proxy as the client of the ready group; the polls go to proxy.
     void registerWith(int32_t proxy, int32_t owner);
-    // The slave is connected: polls from now on, unless it does already.
-    void start();
-    // Takes and frees the poll's own signals, its timer's expiries and the answers of its group; answers
-    // false for any other signal, which stays the caller's.
+    // Takes and frees the poll's own signals: the slave's connection, from which on it polls (a second
+    // connection keeps the one timer), its timer's expiries and the answers of its group; answers false
+    // for any other signal, which stays the caller's.
     bool take(SigBase* signal);
     // Ends the polling (DEINIT).
     void stop();
     bool polling() const { return timer != nullptr; }
 
 private:
+    void start();
     void onAnswer(const CanSlaveAppDataSig& answer);
 
     const uint8_t group;

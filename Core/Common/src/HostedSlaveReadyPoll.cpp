@@ -28,6 +28,12 @@ void HostedSlaveReadyPoll::start()
 
 bool HostedSlaveReadyPoll::take(SigBase* signal)
 {
+    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
+    {
+        signal->free();
+        start();
+        return true;
+    }
     if (auto* expiry = signalCast<TimeOverSignal>(signal); expiry != nullptr && expiry->getCookie() == cookie)
     {
         signal->free();

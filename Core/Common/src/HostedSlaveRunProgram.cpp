@@ -1,9 +1,16 @@
 #include "HostedSlaveRunProgram.h"
 
+#include "SequencerProgramParts.h"
+
+#include <vector>
+
 namespace
 {
-const char* const PROGRAM[] = {
+const char* const OPEN_RUN_LIST[] = {
     "COSY:NEW  -2",
+};
+
+const char* const RUN_LIST_START[] = {
     "COSY:INC  -2, 101, 101",
     "COSY:INC  -2, 102, 102",
     "COSY:INC  -2, 103, 103",
@@ -17,7 +24,13 @@ const char* const PROGRAM[] = {
     "COSY:SYNC -2, 101",
     "COSY:CLR  -2, 303",
     "COSY:CLR  -2, 80000",
+};
+
+const char* const CLEAR_END_SYNC[] = {
     "COSY:CLR  -2, 80003",
+};
+
+const char* const RUN_LIST_PHASES_AND_RUN[] = {
     "COSY:DEC  -2, 108, 108",
     "COSY:DEC  -2, 102, 102",
     "COSY:SYNC -2, 102",
@@ -38,6 +51,9 @@ const char* const PROGRAM[] = {
     "COSY:ISEQ -2,'STPR'",
     "COSY:ISEQ -2, 'REMO:STCO'",
     "COSY:ISEQ -2,'RPST'",
+};
+
+const char* const SEND_END_SYNC_AND_RUN_ONLY_LIST[] = {
     "COSY:SEND -2, 80003",
     "COSY:NEW  -1",
     "COSY:ISEQ -1,'RUN'",
@@ -46,5 +62,17 @@ const char* const PROGRAM[] = {
 
 std::span<const char* const> hostedSlaveRunProgram()
 {
-    return PROGRAM;
+    static const std::vector<const char*> program = joinedProgram(
+        {OPEN_RUN_LIST, RUN_LIST_START, CLEAR_END_SYNC, RUN_LIST_PHASES_AND_RUN, SEND_END_SYNC_AND_RUN_ONLY_LIST});
+    return program;
+}
+
+std::span<const char* const> runListStart()
+{
+    return RUN_LIST_START;
+}
+
+std::span<const char* const> runListPhasesAndRun()
+{
+    return RUN_LIST_PHASES_AND_RUN;
 }

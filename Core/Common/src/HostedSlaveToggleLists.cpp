@@ -317,11 +317,3 @@ std::span<const char* const> hostedSlaveToggleLists()
 {
     return LISTS;
 }
-
-std::vector<const char*> joinedProgram(std::initializer_list<std::span<const char* const>> parts)
-{
-    std::vector<const char*> lines;
-    for (const std::span<const char* const> part : parts)
-        lines.insert(lines.end(), part.begin(), part.end());
-    return lines;
-}

@@ -1,9 +1,7 @@
 #include "HostedSlaveReadyPoll.h"
 
 #include "CanSlaveAppSig.h"
-#include "ManualTimers.h"
-#include "SlaveCoreTestSupport.h"
-#include "TimeOverSignal.h"
+#include "HostedMainUnderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,77 +13,60 @@ constexpr uint8_t GROUP = 131;
 constexpr uint32_t COOKIE = 1;
 const char* const REFUSAL = "ready answer refused";
 
-// A main process of a hosted slave core with its ready poll, in a core whose proxy the test plays; its
-// timers are the test's. The connection starts the poll, an OtherSig stops it, and what the poll does
-// not take is counted and freed.
+// A main process of a hosted slave core with its ready poll: the poll takes the connection, an OtherSig
+// stops it.
 class ReadyPollCore
 {
 public:
     explicit ReadyPollCore(uint8_t maximumBytes = HostedSlaveReadyPoll::ANY_LENGTH)
-        : poll(GROUP, COOKIE, REFUSAL, [this] { ++readyCalls; }, maximumBytes)
+        : poll(GROUP, COOKIE, REFUSAL, [this] { ++readyCalls; }, maximumBytes),
+          host("ReadyPollCore", [this](SigBase* signal) {
+              if (signalCast<OtherSig>(signal) == nullptr)
+                  return poll.take(signal);
+              poll.stop();
+              signal->free();
+              return true;
+          })
     {
-        owner.onSignal = [this](SigBase* signal) {
-            if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
-                poll.start();
-            else if (signalCast<OtherSig>(signal) != nullptr)
-                poll.stop();
-            else if (poll.take(signal))
-                return;
-            else
-                ++others;
-            signal->free();
-        };
-        poll.registerWith(proxy.pid, process.pid);
+        poll.registerWith(host.proxy.pid, host.Pid());
     }
 
-    // Sends signal to the main and waits until its handler is done with it.
-    void Send(SigBase* signal)
-    {
-        OSUtil::Send(signal, process.pid);
-        ASSERT_TRUE(owner.WaitForCount(++sent));
-    }
-    void Expire(uint32_t cookie = COOKIE) { Send(new TimeOverSignal(cookie, timers.Last(), HostedSlaveReadyPoll::POLL_MS, 0)); }
+    void Send(SigBase* signal) { host.Send(signal); }
+    void Expire(uint32_t cookie = COOKIE) { host.Expire(cookie, HostedSlaveReadyPoll::POLL_MS); }
     void Answer(std::vector<uint8_t> bytes, uint8_t group = GROUP)
     {
         uint8_t* data = bytes.empty() ? nullptr : new uint8_t[bytes.size()];
         std::copy(bytes.begin(), bytes.end(), data);
         Send(new CanSlaveAppDataSig(group, HostedSlaveReadyPoll::POLL_COMMAND, data, static_cast<uint8_t>(bytes.size())));
     }
-    size_t Polls() { return proxy.Count<CanSlaveAppDataSig>(); }
+    size_t Polls() { return host.proxy.Count<CanSlaveAppDataSig>(); }
 
-    TraceServerFixture server;
-    ManualTimers timers;
-    TraceTestBlock core{"ReadyPollCore"};
-    KeepingProcess proxy{"CanSlaveProxy", core.block};
     // Touched by the main's handler; read once it is done with what the test sent.
     int readyCalls = 0;
-    int others = 0;
-    size_t sent = 0;
     HostedSlaveReadyPoll poll;
-    RecordingProcess owner;
-    ScopedProcess process{owner, "ReadyPollMain", core.block};
+    HostedMainUnderTest host;
 };
 
 TEST(HostedSlaveReadyPollTest, FromTheConnectionItPollsEverySecondUntilTheFirstReadyAnswer)
 {
     ReadyPollCore main;
-    SignalHandle<CanSlaveAppRegSig> registration = main.proxy.Take<CanSlaveAppRegSig>();
+    SignalHandle<CanSlaveAppRegSig> registration = main.host.proxy.Take<CanSlaveAppRegSig>();
     ASSERT_NE(nullptr, registration);
     EXPECT_EQ(GROUP, registration->getGroup());
-    EXPECT_EQ(main.process.pid, registration->getPid());
+    EXPECT_EQ(main.host.Pid(), registration->getPid());
 
     main.Expire();  // not connected: asks nothing
     EXPECT_EQ(0u, main.Polls());
     main.Send(new CanSlaveAppConSig);
     main.Send(new CanSlaveAppConSig);  // a second connection keeps the one timer
-    const std::vector<ManualTimers::Timer> set = main.timers.Timers();
+    const std::vector<ManualTimers::Timer> set = main.host.timers.Timers();
     ASSERT_EQ(1u, set.size());
     EXPECT_EQ(HostedSlaveReadyPoll::POLL_MS, set[0].timeMs);
     EXPECT_EQ(COOKIE, set[0].cookie);
     EXPECT_EQ(-1, set[0].repetition);
 
     main.Expire();
-    SignalHandle<CanSlaveAppDataSig> question = main.proxy.Take<CanSlaveAppDataSig>();
+    SignalHandle<CanSlaveAppDataSig> question = main.host.proxy.Take<CanSlaveAppDataSig>();
     ASSERT_NE(nullptr, question);
     EXPECT_EQ(GROUP, question->getGroup());
     EXPECT_EQ(HostedSlaveReadyPoll::POLL_COMMAND, question->getCommand());
@@ -99,13 +80,13 @@ TEST(HostedSlaveReadyPollTest, FromTheConnectionItPollsEverySecondUntilTheFirstR
     main.Answer({1});
     EXPECT_EQ(1, main.readyCalls);
     EXPECT_FALSE(main.poll.polling());
-    EXPECT_TRUE(main.timers.Timers()[0].killed);
+    EXPECT_TRUE(main.host.timers.Timers()[0].killed);
     // An expiry already under way and a later ready answer change nothing.
     main.Expire();
     main.Answer({1});
     EXPECT_EQ(1u, main.Polls());
     EXPECT_EQ(1, main.readyCalls);
-    EXPECT_EQ(0, main.others);
+    EXPECT_EQ(0, main.host.others);
 }
 
 // An answer from the bus without its data byte, or with more than the main takes, is traced and dropped.
@@ -130,7 +111,7 @@ TEST(HostedSlaveReadyPollTest, AnAnswerOfAWrongLengthIsTracedAndChangesNothing)
         ReadyPollCore main(each.maximumBytes);
         main.Send(new CanSlaveAppConSig);
         main.Answer(each.answer);
-        const std::vector<std::string> lines = LinesUntilMarker(main.core, "marker");
+        const std::vector<std::string> lines = LinesUntilMarker(main.host.core, "marker");
         EXPECT_EQ(each.refused ? 1 : 0, std::count(lines.begin(), lines.end(), REFUSAL));
         EXPECT_EQ(each.refused ? 0 : 1, main.readyCalls);
         EXPECT_EQ(each.refused, main.poll.polling());
@@ -143,13 +124,13 @@ TEST(HostedSlaveReadyPollTest, OtherTimersAndGroupsStayWithTheMainAndAStopEndsTh
     main.Send(new CanSlaveAppConSig);
     main.Expire(COOKIE + 1);
     main.Answer({1}, GROUP + 1);
-    EXPECT_EQ(2, main.others);
+    EXPECT_EQ(2, main.host.others);
     EXPECT_EQ(0, main.readyCalls);
     EXPECT_EQ(0u, main.Polls());
 
     main.Send(new OtherSig);
     EXPECT_FALSE(main.poll.polling());
-    EXPECT_TRUE(main.timers.Timers()[0].killed);
+    EXPECT_TRUE(main.host.timers.Timers()[0].killed);
     main.Expire();
     EXPECT_EQ(0u, main.Polls());
 }

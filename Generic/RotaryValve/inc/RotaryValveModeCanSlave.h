@@ -22,8 +22,6 @@ public:
     void receiveTimeTableCommand(int8_t position) override;
     uint16_t receiveTildeCommand(int16_t encoder) override;
     void receivePressureForPosition(TotabSignal& command) override;
-    bool setPathMap(const std::map<uint8_t, uint8_t>& map) override;
-    void setPathUsage(uint8_t flag) override;
     void receiveInternalEvent(int32_t id) override;
     void startAnalysis(int8_t position) override;
     void startRun(int8_t position) override;

@@ -134,16 +134,6 @@ void RotaryValveModeCanSlave::receivePressureForPosition(TotabSignal& command)
     }
 }
 
-bool RotaryValveModeCanSlave::setPathMap(const std::map<uint8_t, uint8_t>& map)
-{
-    return RotaryValveMode::setPathMap(map);
-}
-
-void RotaryValveModeCanSlave::setPathUsage(uint8_t flag)
-{
-    RotaryValveMode::setPathUsage(flag);
-}
-
 void RotaryValveModeCanSlave::receiveInternalEvent(int32_t id)
 {
     if (id == IEV_RESET)

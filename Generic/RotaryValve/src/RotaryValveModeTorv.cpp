@@ -61,14 +61,6 @@ uint16_t RotaryValveModeTorv::receiveTildeCommand(int16_t) { return REPLY_TILDE;
 
 void RotaryValveModeTorv::receivePressureForPosition(TotabSignal& command) { pressureTable->handleCommand(command); }
 
-bool RotaryValveModeTorv::setPathMap(const std::map<uint8_t, uint8_t>& map)
-{
-    (void)RotaryValveMode::setPathMap(map);
-    return true;
-}
-
-void RotaryValveModeTorv::setPathUsage(uint8_t flag) { RotaryValveMode::setPathUsage(flag); }
-
 void RotaryValveModeTorv::receiveInternalEvent(int32_t id)
 {
     if (id == IEV_RESET)

@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "AppProcess.h"
-#include "HostedRawDataTick.h"
-#include "HostedSlaveReadyPoll.h"
+#include "HostedSlaveTimers.h"
 
 class ActiveSplitterValve;
 class DiagADC;
@@ -51,6 +50,5 @@ private:
     std::unique_ptr<LeakSensorProcess> leakSensors;
     // Owned by the leak-sensor process once registered.
     LeakSensorA1* leakSensor = nullptr;
-    HostedSlaveReadyPoll readyPoll;
-    HostedRawDataTick rawDataTick;
+    HostedSlaveTimers timers;
 };

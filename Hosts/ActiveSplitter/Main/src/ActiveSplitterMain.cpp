@@ -4,9 +4,7 @@
 #include "ActiveSplitterSequencerProgram.h"
 #include "ActiveSplitterSimulator.h"
 #include "ActiveSplitterValve.h"
-#include "Assertion.h"
 #include "BoardTemperature.h"
-#include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
 #include "DeInitSignal.h"
 #include "DiagADC.h"
@@ -17,7 +15,6 @@
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "OwnedProcess.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "ValveTagHandler.h"
 
@@ -48,9 +45,8 @@ double channelVolts(uint8_t channel) { return DiagADC::GetChannel(channel) * 5.0
 
 ActiveSplitterMain::ActiveSplitterMain()
     : AppProcess("ActiveSplitterMain", PRIORITY, STACK_SIZE, 1),
-      readyPoll(READY_GROUP, READY_POLL_COOKIE, "ActiveSplitterMain: ready answer without data",
-                [this] { leakSensor->markChanged(); }),
-      rawDataTick(RAW_DATA_COOKIE)
+      timers(READY_GROUP, READY_POLL_COOKIE, "ActiveSplitterMain: ready answer without data",
+             [this] { leakSensor->markChanged(); }, RAW_DATA_COOKIE)
 {
     valve = std::make_unique<ActiveSplitterValve>();
     valve->Start();
@@ -81,21 +77,7 @@ double ActiveSplitterMain::leakVoltage() { return channelVolts(CURRENT_CHANNEL) 
 
 void ActiveSplitterMain::sigHandler(SigBase* signal)
 {
-    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
-    {
-        signal->free();
-        readyPoll.start();
-        rawDataTick.start();
-    }
-    else if (readyPoll.take(signal) || rawDataTick.take(signal))
-        return;
-    else if (signalCast<TimeOverSignal>(signal) != nullptr)
-    {
-        // Only the main's own timers expire here: any other cookie is a broken timer of its own.
-        signal->free();
-        PANIC("unexpected cookie");
-    }
-    else
+    if (!timers.take(signal))
         handleSystemSignal(signal);
 }
 
@@ -106,7 +88,7 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
     case 1:
         BoardTemperature::registerSource(&ActiveSplitterMain::boardTemperature);
         defineActiveSplitterEvents(signal->getPid("EventController"));
-        rawDataTick.setTimerProcess(signal->getPid("RawDataTimerProcess"));
+        timers.setTimerProcess(signal->getPid("RawDataTimerProcess"));
         // The hosted core's non-volatile memory holds its time table beside its other blocks only with
         // fewer lines than a module core's.
         OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal->getPid("TimeTable"));
@@ -114,7 +96,7 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
     case 2:
         CanSlaveSimulator::Register(new ActiveSplitterSimulator);
         (void)DiagADC::registerCommands();
-        readyPoll.registerWith(signal->getPid("CanSlaveProxy"), GetPid());
+        timers.registerWith(signal->getPid("CanSlaveProxy"), GetPid());
         break;
     case 6:
         InstructionSignal::sendUnanswered(signal->getPid("Parser"), activeSplitterSequencerProgram());
@@ -128,9 +110,6 @@ void ActiveSplitterMain::DefaultInitHandler(InitSignal* signal)
 void ActiveSplitterMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 1)
-    {
-        readyPoll.stop();
-        rawDataTick.stop();
-    }
+        timers.stop();
     AppProcess::DefaultDeInitHandler(signal);
 }

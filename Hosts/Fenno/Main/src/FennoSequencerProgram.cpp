@@ -1,30 +1,22 @@
 #include "FennoSequencerProgram.h"
 
+#include "HostedSlaveRunProgram.h"
 #include "HostedSlaveToggleLists.h"
+#include "SequencerProgramParts.h"
 
 #include <vector>
 
 namespace
 {
 // The built-in lists of the thermostat, one instruction line each, in the order they are sent.
-const char* const BEFORE_TOGGLES[] = {
+const char* const RUN_ONLY_LIST_AND_OPEN_RUN_LIST[] = {
     "COSY:NEW  -1",
     "COSY:ISEQ -1,'RUN'",
     "COSY:NEW  -2",
     "COSY:TRC  -2,'entry'",
-    "COSY:INC  -2, 101, 101",
-    "COSY:INC  -2, 102, 102",
-    "COSY:INC  -2, 103, 103",
-    "COSY:INC  -2, 104, 104",
-    "COSY:INC  -2, 105, 105",
-    "COSY:INC  -2, 106, 106",
-    "COSY:INC  -2, 107, 107",
-    "COSY:INC  -2, 108, 108",
-    "COSY:SYNP -2",
-    "COSY:DEC  -2, 101, 101",
-    "COSY:SYNC -2, 101",
-    "COSY:CLR  -2, 303",
-    "COSY:CLR  -2, 80000",
+};
+
+const char* const RUN_LIST_FIRST_PHASES[] = {
     "COSY:CLR  -2, 80403",
     "COSY:DEC  -2, 107, 107",
     "COSY:DEC  -2, 108, 108",
@@ -43,24 +35,9 @@ const char* const BEFORE_TOGGLES[] = {
     "COSY:CLR  -2, 80001",
     "COSY:RUN  -2, -400",
     "COSY:SYNC -2, 80001",
-    "COSY:DEC  -2, 105, 105",
-    "COSY:SYNC -2, 105",
-    "COSY:DEC  -2, 106, 106",
-    "COSY:SYNC -2, 106",
-    "COSY:CLR  -2, 80600",
-    "COSY:RUN  -2, -600, 80600",
-    "COSY:SYNC -2, 80600",
-    "COSY:SYNC -2, 107",
-    "COSY:SYNC -2, 108",
-    "COSY:ISEQ -2,'REMO:STRT'",
-    "COSY:IPAR -2,'RUN',80000",
-    "COSY:TRC  -2,'start RUN'",
-    "COSY:CLR  -2, 80610",
-    "COSY:RUN  -2, -610, 80610",
-    "COSY:SYNC -2, 80610",
-    "COSY:SYNC -2,303,80000",
-    "COSY:ISEQ -2,'STPR'",
-    "COSY:ISEQ -2, 'REMO:STCO'",
+};
+
+const char* const RUN_LIST_STOP[] = {
     "COSY:ISEQ -2,'RPST'",
     "COSY:CLR  -2, 80620",
     "COSY:RUN  -2, -620, 80620",
@@ -116,7 +93,8 @@ const char* const AFTER_TOGGLES[] = {
 
 std::span<const char* const> fennoSequencerProgram()
 {
-    static const std::vector<const char*> program =
-        joinedProgram({BEFORE_TOGGLES, hostedSlaveToggleLists(), AFTER_TOGGLES});
+    static const std::vector<const char*> program = joinedProgram(
+        {RUN_ONLY_LIST_AND_OPEN_RUN_LIST, runListStart(), RUN_LIST_FIRST_PHASES, runListPhasesAndFirstHook(),
+         runListRunWithHook(), RUN_LIST_STOP, hostedSlaveToggleLists(), AFTER_TOGGLES});
     return program;
 }

@@ -1,7 +1,6 @@
 #include "FractionBoxMain.h"
 
 #include "BoardTemperature.h"
-#include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
 #include "Cosy.h"
 #include "DeInitSignal.h"
@@ -76,12 +75,7 @@ FractionBoxMain::~FractionBoxMain()
 
 void FractionBoxMain::sigHandler(SigBase* signal)
 {
-    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
-    {
-        signal->free();
-        readyPoll.start();
-    }
-    else if (!readyPoll.take(signal))
+    if (!readyPoll.take(signal))
         handleSystemSignal(signal);
 }
 

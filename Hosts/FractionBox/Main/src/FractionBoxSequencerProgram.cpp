@@ -1,22 +1,17 @@
 #include "FractionBoxSequencerProgram.h"
 
+#include "HostedSlaveRunProgram.h"
+#include "SequencerProgramParts.h"
+
+#include <vector>
+
 namespace
 {
-const char* const PROGRAM[] = {
+const char* const OPEN_RUN_LIST[] = {
     "COSY:NEW  -2",
-    "COSY:INC  -2, 101, 101",
-    "COSY:INC  -2, 102, 102",
-    "COSY:INC  -2, 103, 103",
-    "COSY:INC  -2, 104, 104",
-    "COSY:INC  -2, 105, 105",
-    "COSY:INC  -2, 106, 106",
-    "COSY:INC  -2, 107, 107",
-    "COSY:INC  -2, 108, 108",
-    "COSY:SYNP -2",
-    "COSY:DEC  -2, 101, 101",
-    "COSY:SYNC -2, 101",
-    "COSY:CLR  -2, 303",
-    "COSY:CLR  -2, 80000",
+};
+
+const char* const RUN_LISTS_AFTER_START[] = {
     "COSY:DEC  -2, 107, 107",
     "COSY:DEC  -2, 108, 108",
     "COSY:DEC  -2, 102, 102",
@@ -46,18 +41,12 @@ const char* const PROGRAM[] = {
     "COSY:SYNC -2, 80003",
     "COSY:NEW  -1",
     "COSY:ISEQ -1,'RUN'",
-    "COSY:NEW  -9",
-    "COSY:CLR  -9, 80042",
-    "COSY:RUN  -9, -42, 80042",
-    "COSY:SYNC -9, 80042",
-    "COSY:NEW  -10",
-    "COSY:CLR  -10, 80043",
-    "COSY:RUN  -10, -43, 80043",
-    "COSY:SYNC -10, 80043",
 };
 }  // namespace
 
 std::span<const char* const> fractionBoxSequencerProgram()
 {
-    return PROGRAM;
+    static const std::vector<const char*> program =
+        joinedProgram({OPEN_RUN_LIST, runListStart(), RUN_LISTS_AFTER_START, fractionSelectorLists()});
+    return program;
 }

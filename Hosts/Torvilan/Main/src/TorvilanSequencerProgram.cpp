@@ -1,24 +1,19 @@
 #include "TorvilanSequencerProgram.h"
 
+#include "HostedSlaveRunProgram.h"
+#include "SequencerProgramParts.h"
+
+#include <vector>
+
 namespace
 {
 // The built-in lists of the module, one instruction line each, in the order they are sent.
-const char* const PROGRAM[] = {
+const char* const OPEN_RUN_LIST[] = {
     "COSY:NEW  -2",
     "COSY:TRC  -2,'entry'",
-    "COSY:INC  -2, 101, 101",
-    "COSY:INC  -2, 102, 102",
-    "COSY:INC  -2, 103, 103",
-    "COSY:INC  -2, 104, 104",
-    "COSY:INC  -2, 105, 105",
-    "COSY:INC  -2, 106, 106",
-    "COSY:INC  -2, 107, 107",
-    "COSY:INC  -2, 108, 108",
-    "COSY:SYNP -2",
-    "COSY:DEC  -2, 101, 101",
-    "COSY:SYNC -2, 101",
-    "COSY:CLR  -2, 303",
-    "COSY:CLR  -2, 80000",
+};
+
+const char* const RUN_LIST_FIRST_PHASES[] = {
     "COSY:CLR  -2, 80403",
     "COSY:DEC  -2, 108, 108",
     "COSY:DEC  -2, 102, 102",
@@ -34,25 +29,13 @@ const char* const PROGRAM[] = {
     "COSY:SYNC -2, 103",
     "COSY:DEC  -2, 104, 104",
     "COSY:SYNC -2, 104",
-    "COSY:DEC  -2, 105, 105",
-    "COSY:SYNC -2, 105",
-    "COSY:DEC  -2, 106, 106",
-    "COSY:SYNC -2, 106",
-    "COSY:CLR  -2, 80600",
-    "COSY:RUN  -2, -600, 80600",
-    "COSY:SYNC -2, 80600",
+};
+
+const char* const RUN_LIST_LAST_PHASE[] = {
     "COSY:DEC  -2, 107, 107",
-    "COSY:SYNC -2, 107",
-    "COSY:SYNC -2, 108",
-    "COSY:ISEQ -2,'REMO:STRT'",
-    "COSY:IPAR -2,'RUN',80000",
-    "COSY:TRC  -2,'start RUN'",
-    "COSY:CLR  -2, 80610",
-    "COSY:RUN  -2, -610, 80610",
-    "COSY:SYNC -2, 80610",
-    "COSY:SYNC -2,303,80000",
-    "COSY:ISEQ -2,'STPR'",
-    "COSY:ISEQ -2, 'REMO:STCO'",
+};
+
+const char* const RUN_LIST_STOP[] = {
     "COSY:ISEQ -2, 'WPMP'",
     "COSY:ISEQ -2, 'RPST'",
     "COSY:CLR  -2, 80620",
@@ -60,30 +43,9 @@ const char* const PROGRAM[] = {
     "COSY:SYNC -2, 80620",
     "COSY:SEND -2, 80403",
     "COSY:TRC  -2,'exit'",
-    "COSY:NEW  -4",
-    "COSY:INC  -4, 101, 101",
-    "COSY:INC  -4, 102, 102",
-    "COSY:INC  -4, 103, 103",
-    "COSY:INC  -4, 104, 104",
-    "COSY:INC  -4, 105, 105",
-    "COSY:INC  -4, 106, 106",
-    "COSY:INC  -4, 107, 107",
-    "COSY:INC  -4, 108, 108",
-    "COSY:INC  -4, 140, 140",
-    "COSY:INC  -4, 141, 141",
-    "COSY:INC  -4, 142, 142",
-    "COSY:INC  -4, 143, 143",
-    "COSY:INC  -4, 144, 144",
-    "COSY:INC  -4, 145, 145",
-    "COSY:SYNP -4",
-    "COSY:DEC  -4, 101, 101",
-    "COSY:SYNC -4, 101",
-    "COSY:CLR  -4, 303",
-    "COSY:CLR  -4, 80000",
-    "COSY:CLR  -4, 80403",
-    "COSY:DEC  -4, 108, 108",
-    "COSY:DEC  -4, 102, 102",
-    "COSY:SYNC -4, 102",
+};
+
+const char* const INJECTOR_RUN_LIST_AFTER_START_AND_LISTS[] = {
     "COSY:CLR  -4, 80002",
     "COSY:RUN  -4, -400",
     "COSY:CLR  -4, 80001",
@@ -384,5 +346,8 @@ const char* const PROGRAM[] = {
 
 std::span<const char* const> torvilanSequencerProgram()
 {
-    return PROGRAM;
+    static const std::vector<const char*> program = joinedProgram(
+        {OPEN_RUN_LIST, runListStart(), RUN_LIST_FIRST_PHASES, runListPhasesAndFirstHook(), RUN_LIST_LAST_PHASE,
+         runListRunWithHook(), RUN_LIST_STOP, injectorRunListStart(), INJECTOR_RUN_LIST_AFTER_START_AND_LISTS});
+    return program;
 }

@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "AppProcess.h"
-#include "HostedRawDataTick.h"
-#include "HostedSlaveReadyPoll.h"
+#include "HostedSlaveTimers.h"
 
 class DiagADC;
 class LeakSensorA1;
@@ -47,6 +46,5 @@ private:
     // Owned by the leak-sensor process once registered.
     LeakSensorA1* leakSensor = nullptr;
     std::unique_ptr<Parkade> parkade;
-    HostedSlaveReadyPoll readyPoll;
-    HostedRawDataTick rawDataTick;
+    HostedSlaveTimers timers;
 };

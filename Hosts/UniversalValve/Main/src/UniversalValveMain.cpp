@@ -1,8 +1,6 @@
 #include "UniversalValveMain.h"
 
-#include "Assertion.h"
 #include "BoardTemperature.h"
-#include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
 #include "DeInitSignal.h"
 #include "DiagADC.h"
@@ -17,7 +15,6 @@
 #include "Rational.h"
 #include "RawDataAnnounceUnitSource.h"
 #include "RotaryValve.h"
-#include "TimeOverSignal.h"
 #include "TimeTableSignals.h"
 #include "UniversalValveEvents.h"
 #include "UniversalValveSequencerProgram.h"
@@ -40,9 +37,8 @@ double boardTemperature() { return LeakSensorA1::voltageToValue(channelVolts(BOA
 
 UniversalValveMain::UniversalValveMain()
     : AppProcess("UniversalValveMain", PRIORITY, STACK_SIZE, 1),
-      readyPoll(READY_GROUP, READY_POLL_COOKIE, "UniversalValveMain: ready answer without data",
-                [this] { leakSensor->markChanged(); }),
-      rawDataTick(RAW_DATA_COOKIE)
+      timers(READY_GROUP, READY_POLL_COOKIE, "UniversalValveMain: ready answer without data",
+             [this] { leakSensor->markChanged(); }, RAW_DATA_COOKIE)
 {
     valve = std::make_unique<RotaryValve>(0, 24000, 24001, 24002, 130, 0, Rational(1, 10), -1);
     tagHandler = std::make_unique<ValveTagHandler>("RotaryValve", 0);
@@ -80,21 +76,7 @@ UniversalValveMain::~UniversalValveMain()
 
 void UniversalValveMain::sigHandler(SigBase* signal)
 {
-    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
-    {
-        signal->free();
-        readyPoll.start();
-        rawDataTick.start();
-    }
-    else if (readyPoll.take(signal) || rawDataTick.take(signal))
-        return;
-    else if (signalCast<TimeOverSignal>(signal) != nullptr)
-    {
-        // Only the main's own timers expire here: any other cookie is a broken timer of its own.
-        signal->free();
-        PANIC("unexpected cookie");
-    }
-    else
+    if (!timers.take(signal))
         handleSystemSignal(signal);
 }
 
@@ -105,7 +87,7 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
     case 1:
         BoardTemperature::registerSource(&boardTemperature);
         defineUniversalValveEvents(signal->getPid("EventController"));
-        rawDataTick.setTimerProcess(signal->getPid("RawDataTimerProcess"));
+        timers.setTimerProcess(signal->getPid("RawDataTimerProcess"));
         // The hosted core's non-volatile memory holds its time table beside its other blocks only with
         // fewer lines than a module core's.
         OSUtil::Send(new DefineMaxTTEntriesSig(TIME_TABLE_LINES), signal->getPid("TimeTable"));
@@ -115,7 +97,7 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
         (void)DiagADC::registerCommands();
         RawDataAnnounceUnitSource(signal->getPid("RawDataManagerProcess"), "Dummy", "dummy", DUMMY_SOURCE,
                                   Rational(1, 1), Rational(1, 1), Rational(1, 10), DUMMY_DATA_TYPE);
-        readyPoll.registerWith(signal->getPid("CanSlaveProxy"), GetPid());
+        timers.registerWith(signal->getPid("CanSlaveProxy"), GetPid());
         break;
     case 6:
         InstructionSignal::sendUnanswered(signal->getPid("Parser"), universalValveSequencerProgram());
@@ -129,9 +111,6 @@ void UniversalValveMain::DefaultInitHandler(InitSignal* signal)
 void UniversalValveMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
     if (signal->getPhase() == 1)
-    {
-        readyPoll.stop();
-        rawDataTick.stop();
-    }
+        timers.stop();
     AppProcess::DefaultDeInitHandler(signal);
 }

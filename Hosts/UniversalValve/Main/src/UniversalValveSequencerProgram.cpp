@@ -1,28 +1,20 @@
 #include "UniversalValveSequencerProgram.h"
 
+#include "HostedSlaveRunProgram.h"
 #include "HostedSlaveToggleLists.h"
+#include "SequencerProgramParts.h"
 
 #include <vector>
 
 namespace
 {
 // The built-in lists of the module, one instruction line each, in the order they are sent.
-const char* const BEFORE_TOGGLES[] = {
+const char* const OPEN_RUN_LIST[] = {
     "COSY:NEW  -2",
     "COSY:TRC  -2, 'entry'",
-    "COSY:INC  -2, 101, 101",
-    "COSY:INC  -2, 102, 102",
-    "COSY:INC  -2, 103, 103",
-    "COSY:INC  -2, 104, 104",
-    "COSY:INC  -2, 105, 105",
-    "COSY:INC  -2, 106, 106",
-    "COSY:INC  -2, 107, 107",
-    "COSY:INC  -2, 108, 108",
-    "COSY:SYNP -2",
-    "COSY:DEC  -2, 101, 101",
-    "COSY:SYNC -2, 101",
-    "COSY:CLR  -2, 303",
-    "COSY:CLR  -2, 80000",
+};
+
+const char* const RUN_LIST_FIRST_PHASES[] = {
     "COSY:CLR  -2, 80403",
     "COSY:DEC  -2, 108, 108",
     "COSY:DEC  -2, 102, 102",
@@ -34,13 +26,9 @@ const char* const BEFORE_TOGGLES[] = {
     "COSY:CLR  -2, 80001",
     "COSY:RUN  -2, -400",
     "COSY:SYNC -2, 80001",
-    "COSY:DEC  -2, 105, 105",
-    "COSY:SYNC -2, 105",
-    "COSY:DEC  -2, 106, 106",
-    "COSY:SYNC -2, 106",
-    "COSY:CLR  -2, 80600",
-    "COSY:RUN  -2, -600, 80600",
-    "COSY:SYNC -2, 80600",
+};
+
+const char* const RUN_LIST_END[] = {
     "COSY:DEC  -2, 107, 107",
     "COSY:SYNC -2, 107",
     "COSY:SYNC -2, 108",
@@ -59,30 +47,9 @@ const char* const BEFORE_TOGGLES[] = {
     "COSY:SYNC -2, 80620",
     "COSY:SEND -2, 80403",
     "COSY:TRC  -2, 'exit'",
-    "COSY:NEW  -4",
-    "COSY:INC  -4, 101, 101",
-    "COSY:INC  -4, 102, 102",
-    "COSY:INC  -4, 103, 103",
-    "COSY:INC  -4, 104, 104",
-    "COSY:INC  -4, 105, 105",
-    "COSY:INC  -4, 106, 106",
-    "COSY:INC  -4, 107, 107",
-    "COSY:INC  -4, 108, 108",
-    "COSY:INC  -4, 140, 140",
-    "COSY:INC  -4, 141, 141",
-    "COSY:INC  -4, 142, 142",
-    "COSY:INC  -4, 143, 143",
-    "COSY:INC  -4, 144, 144",
-    "COSY:INC  -4, 145, 145",
-    "COSY:SYNP -4",
-    "COSY:DEC  -4, 101, 101",
-    "COSY:SYNC -4, 101",
-    "COSY:CLR  -4, 303",
-    "COSY:CLR  -4, 80000",
-    "COSY:CLR  -4, 80403",
-    "COSY:DEC  -4, 108, 108",
-    "COSY:DEC  -4, 102, 102",
-    "COSY:SYNC -4, 102",
+};
+
+const char* const INJECTOR_RUN_LIST_AFTER_START[] = {
     "COSY:DEC  -4, 103, 103",
     "COSY:SYNC -4, 103",
     "COSY:DEC  -4, 104, 104",
@@ -148,6 +115,7 @@ const char* const AFTER_TOGGLES[] = {
 std::span<const char* const> universalValveSequencerProgram()
 {
     static const std::vector<const char*> program =
-        joinedProgram({BEFORE_TOGGLES, hostedSlaveToggleLists(), AFTER_TOGGLES});
+        joinedProgram({OPEN_RUN_LIST, runListStart(), RUN_LIST_FIRST_PHASES, runListPhasesAndFirstHook(), RUN_LIST_END,
+                       injectorRunListStart(), INJECTOR_RUN_LIST_AFTER_START, hostedSlaveToggleLists(), AFTER_TOGGLES});
     return program;
 }

@@ -1,7 +1,6 @@
 #include "YevMain.h"
 
 #include "BoardTemperature.h"
-#include "CanSlaveAppSig.h"
 #include "CanSlaveSimulator.h"
 #include "DQNProcess.h"
 #include "DeInitSignal.h"
@@ -86,12 +85,7 @@ YevMain::~YevMain()
 
 void YevMain::sigHandler(SigBase* signal)
 {
-    if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
-    {
-        signal->free();
-        readyPoll.start();
-    }
-    else if (!readyPoll.take(signal))
+    if (!readyPoll.take(signal))
         handleSystemSignal(signal);
 }
 

@@ -1,26 +1,19 @@
 #include "FracColLists.h"
 
+#include "HostedSlaveRunProgram.h"
 #include "InstructionSignal.h"
-#include "OSUtilSignal.h"
+#include "SequencerProgramParts.h"
+
+#include <vector>
 
 namespace
 {
 // The lines as the parser takes them, their padding included.
-constexpr const char* LINES[] = {
+const char* const OPEN_RUN_LIST[] = {
     "COSY:NEW  -2",
-    "COSY:INC  -2, 101, 101",
-    "COSY:INC  -2, 102, 102",
-    "COSY:INC  -2, 103, 103",
-    "COSY:INC  -2, 104, 104",
-    "COSY:INC  -2, 105, 105",
-    "COSY:INC  -2, 106, 106",
-    "COSY:INC  -2, 107, 107",
-    "COSY:INC  -2, 108, 108",
-    "COSY:SYNP -2",
-    "COSY:DEC  -2, 101, 101",
-    "COSY:SYNC -2, 101",
-    "COSY:CLR  -2, 303",
-    "COSY:CLR  -2, 80000",
+};
+
+const char* const RUN_LISTS_AFTER_START[] = {
     "COSY:DEC  -2, 107, 107",
     "COSY:DEC  -2, 108, 108",
     "COSY:DEC  -2, 102, 102",
@@ -52,14 +45,9 @@ constexpr const char* LINES[] = {
     "COSY:SYNC -2, 80007",
     "COSY:NEW  -1",
     "COSY:ISEQ -1,'RUN'",
-    "COSY:NEW  -9",
-    "COSY:CLR  -9, 80042",
-    "COSY:RUN  -9, -42, 80042",
-    "COSY:SYNC -9, 80042",
-    "COSY:NEW  -10",
-    "COSY:CLR  -10, 80043",
-    "COSY:RUN  -10, -43, 80043",
-    "COSY:SYNC -10, 80043",
+};
+
+const char* const END_OF_RUN_LIST[] = {
     "COSY:NEW  -11",
     "COSY:CLR  -11, 80044",
     "COSY:RUN  -11, -44, 80044",
@@ -69,10 +57,7 @@ constexpr const char* LINES[] = {
 
 void FracColLists::write(int32_t parserPid)
 {
-    for (const char* line : LINES)
-    {
-        auto* instruction = new InstructionSignal(line);
-        instruction->setNoAnswer(1);
-        OSUtil::Send(instruction, parserPid);
-    }
+    static const std::vector<const char*> lines =
+        joinedProgram({OPEN_RUN_LIST, runListStart(), RUN_LISTS_AFTER_START, fractionSelectorLists(), END_OF_RUN_LIST});
+    InstructionSignal::sendUnanswered(parserPid, lines);
 }
