@@ -16,6 +16,7 @@ public:
     static constexpr int32_t RESULT_OK = 0;
     static constexpr int32_t RESULT_STATUS_TIMEOUT = 610;
     static constexpr int32_t RESULT_TYPE_MISMATCH = 612;
+    static constexpr int32_t RESULT_NO_FIELD = 613;
     static constexpr int32_t RESULT_SIZE_MISMATCH = 614;
     static constexpr int32_t RESULT_UNKNOWN_TAG = 616;
     static constexpr int32_t STATUS_READY = 2;

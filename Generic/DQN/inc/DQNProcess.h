@@ -66,8 +66,9 @@ private:
     void handleCommand(TotabSignal* command);
     // False for a token that is none of the process's own.
     bool ownCommand(int32_t token, TotabSignal& command);
-    void writeTag(TotabSignal& command);
-    void readTag(TotabSignal& command);
+    // The connector tag's write and read: 0, or the result with which the tag refused them.
+    int32_t writeTag(TotabSignal& command);
+    int32_t readTag(TotabSignal& command);
     void enter(const std::string& text);
 
     bool localHardware = true;

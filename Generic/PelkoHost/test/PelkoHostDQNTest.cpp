@@ -99,7 +99,28 @@ TEST(PelkoHostDQNTest, AnOutputSettingWritesItsLineAndIsAnsweredAsTheActualLevel
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }
-// The connector's tag keeps the class, part number, serial number and configuration written to it.
+
+constexpr char TAG_WRITE[] = "DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\"";
+constexpr char TAG_WRITTEN[] = "RA 00000 DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\"";
+
+// Gives the connector tag's write until the tag takes it; meanwhile the tag may refuse it only as not
+// active (611) or not read yet (610).
+bool WriteTheTagOnceItIsReady(HostController& controller, uint16_t unit)
+{
+    static const std::regex refused("RE 0061[01] DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\"");
+    return WaitUntil([&] {
+        const std::string answer = controller.Ask(unit, TAG_WRITE);
+        EXPECT_TRUE(answer == TAG_WRITTEN || std::regex_match(answer, refused)) << answer;
+        return answer == TAG_WRITTEN;
+    });
+}
+
+// The connector's tag keeps the class, part number, serial number and configuration written to it. The
+// connector process activates its tag on its first tick after the start-up, and the tag is ready once it
+// has been read; what the tag refuses, the commands answer with its result. A tag deactivated from
+// outside refuses both as not active until a write has the process activate it again on its next tick
+// (a deactivation may meet the activation that the last write asked for: it is repeated until the tag
+// refuses).
 TEST(PelkoHostDQNTest, TheConnectorTagIsWrittenAndReadBack)
 {
     TestFolder root("PelkoHostDQNTag");
@@ -108,10 +129,18 @@ TEST(PelkoHostDQNTest, TheConnectorTagIsWrittenAndReadBack)
     HostController controller(host);
     const uint16_t unit = controller.OpenOnceKnown(RunningHost::FIRST_CORE_TYPE, "IN");
     ASSERT_NE(HostController::REFUSED, unit);
-    controller.ExpectAnswers(unit, {
-                                       {"DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\"", "RA 00000 DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\""},
-                                       {"DQN:~TAG?", "RA 00000 DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\""},
-                                   });
+    EXPECT_TRUE(WriteTheTagOnceItIsReady(controller, unit));
+    controller.ExpectAnswers(unit, {{"DQN:~TAG?", TAG_WRITTEN}});
+    const auto refusedWhenDeactivated = [&](const std::string& line, const std::string& refusal) {
+        return WaitUntil([&] {
+            EXPECT_EQ("RA 00000 TAG:DEACT \"DQN\"", controller.Ask(unit, "TAG:DEACT \"DQN\""));
+            return controller.Ask(unit, line) == refusal;
+        });
+    };
+    EXPECT_TRUE(refusedWhenDeactivated("DQN:~TAG?", "RE 00611 DQN:~TAG 255,\"\",\"\",\"\""));
+    EXPECT_TRUE(refusedWhenDeactivated(TAG_WRITE, "RE 00611 DQN:~TAG 2,\"P5101K\",\"4711\",\"cfg\""));
+    EXPECT_TRUE(WriteTheTagOnceItIsReady(controller, unit));
+    controller.ExpectAnswers(unit, {{"DQN:~TAG?", TAG_WRITTEN}});
     const int exit = host.Stop();
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << host.Program().ErrorOutput();
 }

@@ -52,6 +52,10 @@ public:
           host(PELKO_HOST_PROGRAM, Arguments(root, address, serial, more), environment)
     {
         EXPECT_TRUE(host.Started());
+        // The status line empties once the core management has run the INIT phases to their end; the
+        // whole line is matched, so "Status: Initializing ..." before it is not taken. What the processes
+        // start after the phases (a core's start-up, the bus, a process's first timer ticks) each test
+        // waits for by what it can see of it.
         ready = host.WaitForOutputLine("Status: ", START_WAIT_MS);
         // A program that panicked while it started wrote what happened into its root folder.
         EXPECT_TRUE(ready) << host.Output() << host.ErrorOutput()
