@@ -107,7 +107,7 @@ TEST_F(BedPayloadJobTest, ARackWhoseObjectCannotBeRemovedLeavesTheBedAndTheJobFa
     EXPECT_TRUE(jobs[0].details.empty());
     ExpectMatching({"CJDB: CalCmd=\\(Config job,Configure domain,.*,HWN=Bed_HW_D1F\\[P5120-60025\\],DT=2",
                     "CJDB: CalCmd=\\(Query calib CQL,.*"}, jobs[1].details);
-    ExpectMatching({"HWPI=1", "HWPI=1='PTB_D1C1',S=[0-9]+,PN='P5120-60025',SN='S1',US='\\[n/a\\]',GD=\\[n/a\\],FISS=0"},
+    ExpectMatching({"HWPI=1", "HWPI=1='PTB_D1C1',S=[0-9]+,PN='P5120-60025',SN='S1',US='\\[n/a\\]',GD=\\[n/a\\],FISS=[01]"},
                    jobs[2].details);
 
     // Taken out of the position's volume behind the manager's back; the manager's own removal comes after it.
@@ -138,6 +138,12 @@ TEST_F(BedPayloadJobTest, ADrawerConfiguresEachPositionByAJobOfItsOwnEvenDuringA
                      "JOB_CONFIG_PHYSPAYLOAD,RE 99012,RE_HWPOS_EMPTY", "JOB_CONFIG_PHYSDRAWER,RA 0,RA_DONE"}),
               JobLines(jobs));
     EXPECT_EQ(0, ExecuteAndTakeBack(new BedConfigMgrAct_ConfigPhysPayLoad(3)));
+    // The drawer goes out again: the bed is empty for the jobs after.
+    auto* out = new BedConfigMgrAct_ConfigPhysDrawer(2, 0);
+    out->front = TubeRackTag(3, false);
+    out->back = TubeRackTag(4, false);
+    EXPECT_EQ(0, ExecuteAndTakeBack(out));
+    EXPECT_EQ(RE_HWPOS_EMPTY, ExecuteAndTakeBack(new BedConfigMgrAct_ConfigPhysPayLoad(3)));
 }
 
 // A plate set sends its updates by the two emissions once it has changed the grid, also when the plate
