@@ -146,29 +146,37 @@ TEST_F(BedPayloadJobTest, ADrawerConfiguresEachPositionByAJobOfItsOwnEvenDuringA
     EXPECT_EQ(RE_HWPOS_EMPTY, ExecuteAndTakeBack(new BedConfigMgrAct_ConfigPhysPayLoad(3)));
 }
 
-// A plate set sends its updates by the two emissions once it has changed the grid, also when the plate
-// cannot be loaded; one refused before anything changes sends none.
-TEST_F(BedPayloadJobTest, APlateSetSendsItsUpdatesOnceItHasChangedTheGrid)
+// A plate set or a built-in rack set sends its updates by the two emissions once it has changed the bed,
+// a plate set also when the plate cannot be loaded; one refused before anything changes, or a rack set
+// that falls back to the object it had, sends none.
+TEST_F(BedPayloadJobTest, ACommandSendsItsUpdatesOnceItHasChangedTheBed)
 {
     const struct
     {
+        int32_t job;
         int32_t drawer;
         const char* name;
         int32_t rotation;
         Lines jobs;
     } cases[] = {
-        {3, "", 2, {FC_EMISSION, CALIB_EMISSION, "JOB_CMD_SET_PLATE,RA 0,RA_DONE"}},
-        {3, "NoSuchPlate", 4, {FC_EMISSION, CALIB_EMISSION, "JOB_CMD_SET_PLATE,RE 99023,RE_ODF_LOAD_FAILURE"}},
-        {3, "", 3, {"JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION"}},
-        {0, "", 2, {"JOB_CMD_SET_PLATE,RE 99003,RE_INVALID_DRAWER"}},
+        {BedConfigMgrAction::JOB_CMD_SET_PLATE, 3, "", 2, {FC_EMISSION, CALIB_EMISSION, "JOB_CMD_SET_PLATE,RA 0,RA_DONE"}},
+        {BedConfigMgrAction::JOB_CMD_SET_PLATE, 3, "NoSuchPlate", 4,
+         {FC_EMISSION, CALIB_EMISSION, "JOB_CMD_SET_PLATE,RE 99023,RE_ODF_LOAD_FAILURE"}},
+        {BedConfigMgrAction::JOB_CMD_SET_PLATE, 3, "", 3, {"JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION"}},
+        {BedConfigMgrAction::JOB_CMD_SET_PLATE, 0, "", 2, {"JOB_CMD_SET_PLATE,RE 99003,RE_INVALID_DRAWER"}},
+        {BedConfigMgrAction::JOB_CMD_SET_WASHPORT, 0, "P5120-60415", 0,
+         {FC_EMISSION, CALIB_EMISSION, "JOB_CMD_SET_WASHPORT,RA 0,RA_DONE"}},
+        {BedConfigMgrAction::JOB_CMD_SET_WASHPORT, 0, "P5120-00000", 0,
+         {"JOB_CMD_SET_WASHPORT,RE 99024,RE_ODF_LOAD_FAIL_WITH_FALLBACK"}},
     };
     for (const auto& each : cases)
     {
-        SCOPED_TRACE(std::to_string(each.drawer) + ",'" + each.name + "'," + std::to_string(each.rotation));
+        SCOPED_TRACE(std::to_string(each.job) + ":" + std::to_string(each.drawer) + ",'" + each.name + "'," +
+                     std::to_string(each.rotation));
         ODF_LocationAddress grid;
         grid.Set(each.drawer, 3, 0, 0, 0);
         std::vector<TransactionLog::Job> jobs;
-        Run(new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_SET_PLATE, grid, each.name, each.rotation), 2, jobs);
+        Run(new BedConfigMgrAct_Cmd(each.job, grid, each.name, each.rotation), 2, jobs);
         EXPECT_EQ(each.jobs, JobLines(jobs));
     }
 }
