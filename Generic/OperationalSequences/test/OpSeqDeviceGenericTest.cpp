@@ -152,6 +152,23 @@ TEST_F(QueueingDeviceTest, ASubActionThatFailsContinuesItsParentWithAbortRequest
     EXPECT_EQ((Lines{"1@0:0", "1@0:1!"}), device.Log());
 }
 
+// A device runs an action of its own as a sub-action on the channel of the job that runs it: the
+// sub-action goes in front of its parent, ahead of a foreign request that waits there, and the parent
+// goes on in its next state when the sub-action has finished.
+TEST_F(QueueingDeviceTest, ASubActionOnTheParentsOwnChannelRunsBeforeTheWaitingRequestsAndItsParentGoesOn)
+{
+    TestDeviceAction* parent = device.NewAction(1, TestDeviceAction::SUB);
+    parent->sub = device.NewAction(2, TestDeviceAction::HOLD);
+    host.requester->Execute(parent);
+    ASSERT_EQ((Lines{"1@0:0", "2@0:0"}), LogAfter(2));
+    host.requester->Execute(device.NewAction(3, 5));
+    host.Release(0, 0);
+    ASSERT_TRUE(host.requester->WaitForCount(2));
+    EXPECT_EQ((Lines{"1:0", "3:5"}), host.requester->Returned());
+    EXPECT_EQ((Lines{"1@0:0", "2@0:0", "1@0:1", "3@0:0"}), device.Log());
+    EXPECT_TRUE(device.isIdle(0));
+}
+
 TEST_F(QueueingDeviceTest, ASubActionForADeviceWithoutHostComesBackToItsParentAborted)
 {
     PanicRecorder panics;

@@ -91,14 +91,20 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
     objects = listings.List("~ODF:OBJECTS");
     EXPECT_FALSE(std::regex_search(objects, TubeRackIn("PTB_D3C1"))) << objects;
     EXPECT_TRUE(std::regex_search(objects, TubeRackIn("PTB_D2C1"))) << objects;
-    // The drawer's job logs the job of each of its positions before its own line: the rack at the front
-    // goes into the shadow store, the empty back position has nothing to take away.
+    // The drawer's job logs the job of each of its positions before its own line, newest first: the empty
+    // back position has nothing to take away; the rack at the front goes into the shadow store, and before
+    // its job ends the updates it queued are sent by the calibration's and the collector's emission jobs,
+    // each with its own job id.
     const std::string drawerLog = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
     EXPECT_TRUE(std::regex_search(drawerLog, std::regex("\n[0-9]+, [0-9]+,JOB_CONFIG_PHYSDRAWER,RA 0,RA_DONE\n"
                                                         "(.*\n)*[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,R.*\n"
                                                         "[0-9]+, \\2,\\+,HWPI=6\n"
                                                         "(.*\n)*[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,RA 0,RA_DONE\n"
-                                                        "[0-9]+, \\4,\\+,HWPI=5\n")))
+                                                        "[0-9]+, \\4,\\+,HWPI=5\n[0-9]+, \\4,\\+,HWPI=5=.*\n"
+                                                        "[0-9]+, ([0-9]+),JOB_CALIB_JOBS_EMISSION,RA 0,RA_DONE\n"
+                                                        "[0-9]+, \\5,\\+,CJDB: CalCmd=\\(Config job,Remove domain,.*\n"
+                                                        "[0-9]+, ([0-9]+),JOB_CONFIG_FC_EMISSION,RA 0,RA_DONE\n"
+                                                        "[0-9]+, \\6,\\+,del,cont,T=3,R=1,U=0\n")))
         << drawerLog;
 
     controller.ExpectAnswers(input, {
@@ -112,6 +118,16 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
         // number without a default object, a configured rack, an occupied position.
         {"~BED:CONFIG:RACK 1", "RE 29910 ~BED:CONFIG:RACK 1,\"\",\"\",\"\""},
         {"~BED:CONFIG:RACK 1,'P5120-60025','',''", "RE 29909 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"\",\"\""},
+    });
+    // Each job's line comes before its detail lines in the log, which is dumped newest first. A job that
+    // fails before it changes the bed sends no updates.
+    const std::string refusedLog = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+    EXPECT_TRUE(std::regex_search(refusedLog, std::regex("\n[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,RE 99016,RE_INVALID_RFID_DATA\n"
+                                                         "[0-9]+, \\1,\\+,HWPI=1\n[0-9]+, \\1,\\+,HWPI=1='PTB_D1C1',S=[0-9]+,"
+                                                         "PN='P5120-60025',SN='',US='',GD=\\[n/a\\],FISS=0\n"
+                                                         "[0-9]+, [0-9]+,(?!JOB_CALIB_JOBS_EMISSION|JOB_CONFIG_FC_EMISSION)")))
+        << refusedLog;
+    controller.ExpectAnswers(input, {
         {"~BED:CONFIG:RACK 1,'P5120-99999','S1',''", "RE 30522 ~BED:CONFIG:RACK 1,\"P5120-99999\",\"S1\",\"\""},
         {"~BED:CONFIG:RACK 1,'P5120-60025','S1',''", "RA 00000 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
         {"~BED:CONFIG:RACK 1,'P5120-60025','S1',''", "RE 29910 ~BED:CONFIG:RACK 1,\"P5120-60025\",\"S1\",\"\""},
@@ -169,12 +185,6 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
     EXPECT_TRUE(Contains(unit, "| | Rows: A...C, Columns: 1...6\n| | Filling state in 10% steps:\n| | RC| 1 2 3 4 5 6|\n"))
         << unit;
     EXPECT_TRUE(Contains(ShellText(host.Program(), "call DeviceBCMDumpShadowConfig(3)"), "==========\nHWPI=3\n==========\n[n/a]"));
-    // Each job's line comes before its detail lines in the log, which is dumped newest first.
-    const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
-    EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),JOB_CONFIG_PHYSPAYLOAD,RE 99016,RE_INVALID_RFID_DATA\n"
-                                                  "[0-9]+, \\1,\\+,HWPI=1\n[0-9]+, \\1,\\+,HWPI=1='PTB_D1C1',S=[0-9]+,"
-                                                  "PN='P5120-60025',SN='',US='',GD=\\[n/a\\],FISS=0\n")))
-        << log;
 
     // The robot moves to a tube of the rack and home again.
     EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,1,1,1,1,2,3"));
@@ -362,9 +372,16 @@ TEST_F(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAn
         {"BED:PLATE:SET? 2,3", "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
         {"BED:PLATE:ACT? 2,3", "RA 00000 BED:PLATE:ACT 2,3,\"\",2"},
     });
-    // The set plate's jobs are logged as the others.
+    // The set plate's jobs are logged as the others, newest first; the plate put onto the rack's place
+    // asks for the place's calibration by the calibration's emission job, which ends before the set plate.
     const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
     EXPECT_TRUE(Contains(log, ",JOB_CMD_SET_PLATE,RE 99025,RE_INVALID_ROTATION\n")) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),JOB_CMD_SET_PLATE,RA 0,RA_DONE\n"
+                                                  "[0-9]+, \\1,\\+,.*AI='\\*96Morvane\\*'\n[0-9]+, \\1,\\+,PO1=.*\n"
+                                                  "[0-9]+, ([0-9]+),JOB_CALIB_JOBS_EMISSION,RA 0,RA_DONE\n"
+                                                  "[0-9]+, \\2,\\+,CJDB: CalCmd=\\(Query calib CQL,.*\n"
+                                                  "[0-9]+, [0-9]+,JOB_CONFIG_FC_EMISSION,RA 0,RA_DONE\n")))
+        << log;
     const std::string unit = controller.Ask(input, "BED:CONFIG:UNIT? 1,1,1");
     EXPECT_EQ(0u, unit.rfind("RA 00000 BED:CONFIG:UNIT 1,1,1,\"1,1,1,1,1,", 0)) << unit;
     const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
@@ -458,10 +475,11 @@ TEST_F(PelkoHostRobotBedTest, TheFractionCollectionTakesItsPositionsFromTheBed)
     controller.ExpectAnswers(input, {{"FRACCOL:FIRSTPOSITION 1,1,1,2,3", "RA 00000 FRACCOL:FIRSTPOSITION 1,1,1,2,3"}});
     positions = ShellText(host.Program(), "call FracCol_PrintInternalPositions()");
     EXPECT_TRUE(Contains(positions, "FirstPos:    is not real: 1, 1, 1, 2, 3,")) << positions;
-    // Each update is in the transaction log of the job that sent it.
+    // Each update is in the transaction log of the emission job that sent it.
     const std::string log = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
-    EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),\\+,add,unit,T=2,R=1,U=1,PUA=1,GT=3,NR=3,NC=6,"
-                                                  "V=55000\n")))
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, ([0-9]+),JOB_CONFIG_FC_EMISSION,RA 0,RA_DONE\n"
+                                                  "([0-9]+, \\1,\\+,.*\n)*"
+                                                  "[0-9]+, \\1,\\+,add,unit,T=2,R=1,U=1,PUA=1,GT=3,NR=3,NC=6,V=55000\n")))
         << log;
 
     // Drawer 3 goes out: its rack's positions go from the collection.

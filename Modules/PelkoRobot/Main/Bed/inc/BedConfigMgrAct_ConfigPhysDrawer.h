@@ -3,10 +3,6 @@
 #include "BedConfigMgrAction.h"
 #include "ContainerTagDataBlock.h"
 
-#include <memory>
-
-class BedConfigMgrAct_ConfigPhysPayLoad;
-
 // Configures drawer D, present when DP is not 0, with the tag data of its front and back position.
 class BedConfigMgrAct_ConfigPhysDrawer : public BedConfigMgrAction
 {
@@ -22,6 +18,4 @@ public:
     uint8_t DP;
     ContainerTagDataBlock front;
     ContainerTagDataBlock back;
-    // The payload job of the position being configured, while the drawer's job runs its steps.
-    std::unique_ptr<BedConfigMgrAct_ConfigPhysPayLoad> position;
 };

@@ -110,6 +110,10 @@ protected:
     void initPhase3(InitSignal* signal) override;
     void initPhase6(InitSignal* signal) override;
     void deinitPhase5(DeInitSignal* signal) override;
+    // The manager's jobs keep the bed model whole: a system abort neither refuses its requests nor marks
+    // the jobs it runs.
+    void abortStart() override;
+    void abortDone() override;
     void doAction(uint32_t channel, bool abortRequested) override;
     void finishAction(int32_t resultCode, uint32_t channel) override;
     // The shell's dumps run here.
@@ -132,46 +136,63 @@ private:
     DeviceBedConfigMgr();
     LocationFacts locationFacts(const UserAccessGrid& grid) const;
 
+    // The queued updates of one receiver, sent by an emission job of their own.
+    enum class Emission
+    {
+        COLLECTOR,
+        CALIBRATION,
+    };
+
     // The command's job, or null when the command is answered at once.
     BedConfigMgrAction* jobOfCommand(TotabSignal& command);
     void answerCommand(BedConfigMgrAction& action, int32_t result);
-    // Ends a job of the manager, the top-level one or one that a job ran inside itself: keeps the first
-    // error as its result, answers its command, writes its lines into the transaction log and answers
-    // the result kept.
+    // Ends a job of the manager: keeps the first error as its result, answers its command, writes its
+    // lines into the transaction log and answers the result kept.
     int32_t closeJob(BedConfigMgrAction& action, int32_t resultCode);
     void logJob(BedConfigMgrAction& action, int32_t result);
 
-    int32_t jobCommand(BedConfigMgrAct_Cmd& action);
+    // The jobs that run in steps answer false while a sub-action they started runs on the channel, true
+    // when the job has ended with result.
+    bool jobCommand(BedConfigMgrAct_Cmd& action, uint32_t channel, int32_t& result);
+    // A command's work; emits: whether it queued updates that are to be sent before it finishes.
+    int32_t runCommand(BedConfigMgrAct_Cmd& action, bool& emits);
     // Sets a built-in rack by the command's name; on success its calibration and positions follow.
-    int32_t setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cmd& action);
+    int32_t setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cmd& action, bool& emits);
     int32_t jobQueryVesselState(const ODF_LocationAddress& address, VesselStateInfo& state);
     int32_t jobQueryVesselStateWithLock(BedConfigMgrAct_QueryVesselStateWithLock& action);
     int32_t jobUpdateVesselState(BedConfigMgrAct_UpdateVesselState& action);
     int32_t jobUnlockVesselStateWithLock(BedConfigMgrAct_UnlockVesselStateWithLock& action);
     int32_t jobLockPhysDrawer(BedConfigMgrAct_LockPhysDrawer& action);
-    // The drawer and payload jobs run in steps: each answers false while a sub-action it started runs on
-    // the channel, true when the job has ended with result.
+    // The drawer job runs the payload job of each of its positions as a sub-action.
     bool jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer& action, uint32_t channel, int32_t& result);
-    // step: the payload job's step; offset: what the channel's state adds to it.
-    bool jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t step, int32_t offset, uint32_t channel,
-                              int32_t& result);
-    int32_t jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action);
+    bool jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel, int32_t& result);
+    bool jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action, uint32_t channel, int32_t& result);
+    // The reply's work: the step from which the emission it needs runs, or 0 when the job ends with result.
+    int32_t processCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action, Emission& emission, int32_t& result);
+
+    // Runs the emission job of the queued updates as a sub-action of the channel's job from step: the job
+    // goes on in step + 1 once the emission has returned, whatever it answered (the updates it could not
+    // send stay queued for the next one).
+    void emitAsSubAction(Emission emission, int32_t step, uint32_t channel);
+    // The end of a job that changed the bed, from step first on: the collector's updates, then in first + 1
+    // the calibration's, each by emitAsSubAction. False while one runs, true in first + 2, when both have
+    // returned.
+    bool emitQueuedUpdates(int32_t step, int32_t first, uint32_t channel);
 
     // The payload steps: the first (answers the next step, or the end with result), the payload put back
     // from the shadow store (false when it holds none), the look-up of a new payload's rack object in the
     // default volumes (a sub-action; false when the block has no object device), the new payload from the
     // object found, the rack object copied into its position's volume or removed from it (sub-actions),
-    // the payload moved into the shadow store, the stored states of the configured rack dropped from every
-    // position's store, and the last steps.
+    // the payload moved into the shadow store, and the stored states of the configured rack dropped from
+    // every position's store.
     int32_t startPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t& result);
     bool takeFromShadow(BedConfigMgrAct_ConfigPhysPayLoad& action);
-    bool lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t offset, uint32_t channel);
+    bool lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel);
     int32_t createPayload(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel);
-    void copyToVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel);
-    void removeFromVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel);
+    void copyToVolume(int32_t HWPI, int32_t step, uint32_t channel);
+    void removeFromVolume(int32_t HWPI, int32_t step, uint32_t channel);
     int32_t moveToShadow(int32_t HWPI);
     void dropOlderStates(BedConfigMgrAct_ConfigPhysPayLoad& action);
-    int32_t endPayload(BedConfigMgrAct_ConfigPhysPayLoad& action);
     // Maps the payload's locations at the HWPI to the user grids, or frees the grids it held.
     int32_t mapToUserGrids(int32_t HWPI);
     void dissociate(UserAccessGrid& grid);
@@ -180,19 +201,19 @@ private:
     // from the registry (INIT phase 3).
     int32_t applyAssignment(UserAccessGrid& grid);
     int32_t adoptLocationPlate(UserAccessGrid& grid, HwPayloadLocation& location, const HwPayloadContainer& payload);
-    int32_t jobSetPlate(BedConfigMgrAct_Cmd& action);
+    int32_t jobSetPlate(BedConfigMgrAct_Cmd& action, bool& emits);
     void loadPlateAssignments();
     void takeStamps(const UserAccessGrid& grid);
 
-    // Queued calibration jobs, sent by emitCalibJobs.
+    // Queued calibration jobs, sent by the calibration's emission job (emitCalibJobs).
     void queuedUpdateCalibJob_CreatePayLoad(const HwPayloadContainer& payload, int32_t domainType, const ChangeId& stamp);
     void queuedUpdateCalibJob_RemovePayLoad(int32_t drawer, int32_t position, const ChangeId& stamp);
     void queuedUpdateCalibJob_QueryCalibrationForLocation(int32_t T, int32_t R, const HwPayloadLocation& location,
                                                           const HwPayloadContainer& payload, const ChangeId& stamp);
     void emitCalibJobs(BedConfigMgrAction& action);
-    // Queued updates of the fraction collector's positions, sent by emitFCConfiguration: the units of a
-    // location (T, R) that the collector may use, the units of a built-in rack's payload (or the removal
-    // of drawer T without one), the removal of container (T, R).
+    // Queued updates of the fraction collector's positions, sent by the collector's emission job
+    // (emitFCConfiguration): the units of a location (T, R) that the collector may use, the units of a
+    // built-in rack's payload (or the removal of drawer T without one), the removal of container (T, R).
     void queuedUpdateFCPositionStore_CreateLocation(int32_t T, int32_t R, const HwPayloadLocation& location);
     void queuedUpdateFCPositionStore_PayLoad(int32_t T, const HwPayloadContainer* payload);
     void queuedUpdateFCPositionStore_RemoveLocation(int32_t T, int32_t R);

@@ -1,6 +1,5 @@
 #include "BedConfigMgrAct_ConfigPhysDrawer.h"
 
-#include "BedConfigMgrAct_ConfigPhysPayLoad.h"
 #include "SignalType.h"
 
 TYPED_OBJECT_DEFINE(BedConfigMgrAct_ConfigPhysDrawer, BedConfigMgrAction, SignalType::KIND_SIGNAL, "BedConfigMgrAct_ConfigPhysDrawer")

@@ -165,14 +165,19 @@ void DeviceBedConfigMgr::publishFunctionalLocations()
     take(*virtualPositions, 3, locations.robotPark);
 }
 
+void DeviceBedConfigMgr::abortStart() {}
+
+void DeviceBedConfigMgr::abortDone() {}
+
 void DeviceBedConfigMgr::doAction(uint32_t channel, bool)
 {
     OpSeqAction* current = getCurrentAction(channel);
     auto* action = As<BedConfigMgrAction>(current);
     if (action == nullptr)
         PANIC("DeviceBedConfigMgr::doAction: unknown action");
-    TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::doAction: " << BedConfigMgrAction::jobName(action->getJob())
-                                                                   << ", JobID=" << action->getActionId() << ":");
+    if (getState(channel) == 0)
+        TRACE_STREAM(traceScope(), 1, "DeviceBedConfigMgr::doAction: " << BedConfigMgrAction::jobName(action->getJob())
+                                                                       << ", JobID=" << action->getActionId() << ":");
     int32_t result = 0;
     if (auto* query = As<BedConfigMgrAct_QueryVesselState>(current))
         result = jobQueryVesselState(query->address, query->answer);
@@ -191,7 +196,7 @@ void DeviceBedConfigMgr::doAction(uint32_t channel, bool)
     }
     else if (auto* payload = As<BedConfigMgrAct_ConfigPhysPayLoad>(current))
     {
-        if (!jobConfigPhysPayLoad(*payload, getState(channel), 0, channel, result))
+        if (!jobConfigPhysPayLoad(*payload, channel, result))
             return;
     }
     else if (As<BedConfigMgrAct_ConfigFCEmission>(current) != nullptr)
@@ -199,13 +204,35 @@ void DeviceBedConfigMgr::doAction(uint32_t channel, bool)
     else if (As<BedConfigMgrAct_CalibJobsEmission>(current) != nullptr)
         emitCalibJobs(*action);
     else if (auto* reply = As<BedConfigMgrAct_ProcessCalibJobReply>(current))
-        result = jobProcessCalibJobReply(*reply);
+    {
+        if (!jobProcessCalibJobReply(*reply, channel, result))
+            return;
+    }
     else if (auto* command = As<BedConfigMgrAct_Cmd>(current))
-        result = command->getJob() > BedConfigMgrAction::JOB_CMD_QUERY_VIRTPOSRACK ? OpSeqAction::RE_DEPENDENT_ACTION_FAILED
-                                                                                  : jobCommand(*command);
+    {
+        if (!jobCommand(*command, channel, result))
+            return;
+    }
     else
         PANIC("DeviceBedConfigMgr::doAction: unknown action");
     finishAction(result, channel);
+}
+
+void DeviceBedConfigMgr::emitAsSubAction(Emission emission, int32_t step, uint32_t channel)
+{
+    setState(step, channel);
+    if (emission == Emission::COLLECTOR)
+        executeSubAction(new BedConfigMgrAct_ConfigFCEmission(), channel);
+    else
+        executeSubAction(new BedConfigMgrAct_CalibJobsEmission(), channel);
+}
+
+bool DeviceBedConfigMgr::emitQueuedUpdates(int32_t step, int32_t first, uint32_t channel)
+{
+    if (step != first && step != first + 1)
+        return true;
+    emitAsSubAction(step == first ? Emission::COLLECTOR : Emission::CALIBRATION, step, channel);
+    return false;
 }
 
 void DeviceBedConfigMgr::finishAction(int32_t resultCode, uint32_t channel)

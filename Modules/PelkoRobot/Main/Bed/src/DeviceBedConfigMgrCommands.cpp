@@ -31,6 +31,8 @@ constexpr int32_t TOKEN_VIRTUALPOSRACK = 17609;
 constexpr int32_t TOKEN_VIRTUALPOSRACK_QUERY = 17610;
 constexpr int32_t TOKEN_CONFIG_RACK = 20304;
 constexpr int32_t RE_BAD_PARAMETER = 502;
+// The step of a command job from which the updates it queued are sent.
+constexpr int32_t STEP_EMISSIONS = 1;
 
 ODF_LocationAddress Address(int32_t tray, int32_t rack, int32_t unit = 0)
 {
@@ -167,8 +169,34 @@ void DeviceBedConfigMgr::answerCommand(BedConfigMgrAction& action, int32_t resul
     command->ReturnToSender();
 }
 
-int32_t DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action)
+bool DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action, uint32_t channel, int32_t& result)
 {
+    int32_t step = getState(channel);
+    if (step == 0)
+    {
+        bool emits = false;
+        result = runCommand(action, emits);
+        if (!emits)
+            return true;
+        action.keepResult(result);
+        step = STEP_EMISSIONS;
+    }
+    if (!emitQueuedUpdates(step, STEP_EMISSIONS, channel))
+        return false;
+    // A plate set ends as a change of the bed does: with the change events.
+    if (action.getJob() == BedConfigMgrAction::JOB_CMD_SET_PLATE)
+    {
+        suppressEvents = false;
+        sendChangeEvents();
+    }
+    result = action.keptResult();
+    return true;
+}
+
+int32_t DeviceBedConfigMgr::runCommand(BedConfigMgrAct_Cmd& action, bool& emits)
+{
+    if (action.getJob() > BedConfigMgrAction::JOB_CMD_QUERY_VIRTPOSRACK)
+        return OpSeqAction::RE_DEPENDENT_ACTION_FAILED;
     int32_t T = 0;
     int32_t R = 0;
     int32_t U = 0;
@@ -190,9 +218,9 @@ int32_t DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action)
         return setBuiltInRack(action.getJob() == BedConfigMgrAction::JOB_CMD_SET_WASHPORT
                                   ? static_cast<BuiltInRack&>(*washPort)
                                   : *virtualPositions,
-                              action);
+                              action, emits);
     case BedConfigMgrAction::JOB_CMD_SET_PLATE:
-        return jobSetPlate(action);
+        return jobSetPlate(action, emits);
     default:
         break;
     }
@@ -293,7 +321,7 @@ std::string DeviceBedConfigMgr::locationJson(const UserAccessGrid& grid) const
     return "'" + json + "'";
 }
 
-int32_t DeviceBedConfigMgr::setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cmd& action)
+int32_t DeviceBedConfigMgr::setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cmd& action, bool& emits)
 {
     const int32_t result = rack.setByName(action.AI, traceScope());
     // A fallback publishes the object it configured again.
@@ -308,8 +336,7 @@ int32_t DeviceBedConfigMgr::setBuiltInRack(BuiltInRack& rack, BedConfigMgrAct_Cm
     queuedUpdateCalibJob_CreatePayLoad(*payload, rack.tray() == 0 ? 1 : 0, stamp);
     for (const auto& [index, location] : payload->locations)
         queuedUpdateCalibJob_QueryCalibrationForLocation(rack.tray(), index, *location, *payload, stamp);
-    emitFCConfiguration(action);
-    emitCalibJobs(action);
+    emits = true;
     return 0;
 }
 

@@ -26,18 +26,17 @@ namespace
 constexpr int32_t DOMAIN_BED_PAYLOAD = 2;
 
 // The steps of a payload job: the first, the payload put back from the shadow store, the look-up of a new
-// payload's rack object, the new payload, its removal, and the end; a sub-action started in a step
-// returns in the step after it.
+// payload's rack object, the new payload, its removal, the user grids mapped with the updates sent, and
+// the end; a sub-action started in a step returns in the step after it.
 constexpr int32_t STEP_START = 0;
 constexpr int32_t STEP_FROM_SHADOW = 20;
 constexpr int32_t STEP_LOOKUP = 41;
 constexpr int32_t STEP_NEW = 42;
 constexpr int32_t STEP_REMOVE = 80;
+constexpr int32_t STEP_USER_GRIDS = 120;
 constexpr int32_t STEP_END = 200;
-// The drawer job runs the payload jobs of its front and back position on its channel, their steps
-// offset by these.
-constexpr int32_t FRONT_STEPS = 1000;
-constexpr int32_t BACK_STEPS = 2000;
+// The steps of a drawer job: its front position's payload job has returned, then its back position's.
+constexpr int32_t STEP_FRONT_DONE = 1;
 
 size_t Slot(int32_t HWPI)
 {
@@ -59,9 +58,10 @@ int32_t DeviceBedConfigMgr::jobLockPhysDrawer(BedConfigMgrAct_LockPhysDrawer& ac
 
 bool DeviceBedConfigMgr::jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer& action, uint32_t channel, int32_t& result)
 {
-    int32_t state = getState(channel);
-    if (state == 0)
+    // Each position's job is a job of its own; its result does not make the drawer's.
+    switch (getState(channel))
     {
+    case STEP_START:
         if (action.D < 1 || action.D > 3)
         {
             result = RE_INVALID_DRAWER;
@@ -73,33 +73,24 @@ bool DeviceBedConfigMgr::jobConfigPhysDrawer(BedConfigMgrAct_ConfigPhysDrawer& a
             return true;
         }
         suppressEvents = true;
-        action.position = std::make_unique<BedConfigMgrAct_ConfigPhysPayLoad>(action.front);
-        state = FRONT_STEPS;
+        executeSubAction(new BedConfigMgrAct_ConfigPhysPayLoad(action.front), channel);
+        return false;
+    case STEP_FRONT_DONE:
+        executeSubAction(new BedConfigMgrAct_ConfigPhysPayLoad(action.back), channel);
+        return false;
+    default:
+        suppressEvents = false;
+        sendChangeEvents();
+        result = 0;
+        return true;
     }
-    // Each position's job is logged as every job of the manager is; its result does not make the drawer's.
-    for (;;)
-    {
-        const int32_t offset = state >= BACK_STEPS ? BACK_STEPS : FRONT_STEPS;
-        int32_t positionResult = 0;
-        if (!jobConfigPhysPayLoad(*action.position, state - offset, offset, channel, positionResult))
-            return false;
-        (void)closeJob(*action.position, positionResult);
-        if (offset == BACK_STEPS)
-            break;
-        action.position = std::make_unique<BedConfigMgrAct_ConfigPhysPayLoad>(action.back);
-        state = BACK_STEPS;
-    }
-    action.position.reset();
-    suppressEvents = false;
-    sendChangeEvents();
-    result = 0;
-    return true;
 }
 
-bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t step, int32_t offset,
-                                              uint32_t channel, int32_t& result)
+bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel,
+                                              int32_t& result)
 {
     const int32_t HWPI = action.HWPI;
+    int32_t step = getState(channel);
     for (;;)
         switch (step)
         {
@@ -112,10 +103,10 @@ bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad&
                 step = STEP_LOOKUP;
                 break;
             }
-            copyToVolume(HWPI, STEP_FROM_SHADOW, offset, channel);
+            copyToVolume(HWPI, STEP_FROM_SHADOW, channel);
             return false;
         case STEP_LOOKUP:
-            if (!lookUpRack(action, offset, channel))
+            if (!lookUpRack(action, channel))
             {
                 result = RE_ODF_LOAD_FAILURE;
                 return true;
@@ -127,7 +118,7 @@ bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad&
                 result = created;
                 return true;
             }
-            copyToVolume(HWPI, STEP_NEW, offset, channel);
+            copyToVolume(HWPI, STEP_NEW, channel);
             return false;
         case STEP_FROM_SHADOW + 1:
         case STEP_NEW + 1:
@@ -139,8 +130,8 @@ bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad&
             dropOlderStates(action);
             TRACE_STREAM(traceScope(), 1, " ...create calib domains at HWPI=" << HWPI << "...");
             queuedUpdateCalibJob_CreatePayLoad(*payloads[Slot(HWPI)], DOMAIN_BED_PAYLOAD, action.block.getStamp());
-            result = endPayload(action);
-            return true;
+            step = STEP_USER_GRIDS;
+            break;
         case STEP_REMOVE:
             TRACE_STREAM(traceScope(), 1, " remove phys payload at HWPI=" << HWPI);
             if (payloads[Slot(HWPI)] == nullptr)
@@ -149,14 +140,25 @@ bool DeviceBedConfigMgr::jobConfigPhysPayLoad(BedConfigMgrAct_ConfigPhysPayLoad&
                 return true;
             }
             TRACE_STREAM(traceScope(), 1, " ...remove from ODF...");
-            removeFromVolume(HWPI, STEP_REMOVE, offset, channel);
+            removeFromVolume(HWPI, STEP_REMOVE, channel);
             return false;
         case STEP_REMOVE + 1:
             // The position leaves the bed whatever the object device answered; a failed removal of the
             // object is the job's result all the same, as the first error of a job always is.
             action.keepResult(getReturnedAction(channel)->getReply());
             action.keepResult(moveToShadow(HWPI));
-            result = endPayload(action);
+            step = STEP_USER_GRIDS;
+            break;
+        case STEP_USER_GRIDS:
+            TRACE_STREAM(traceScope(), 1, " ...updating user-access-grid for HWPI=" << HWPI << "...");
+            action.keepResult(mapToUserGrids(HWPI));
+            [[fallthrough]];
+        case STEP_USER_GRIDS + 1:
+        case STEP_USER_GRIDS + 2:
+            if (!emitQueuedUpdates(step, STEP_USER_GRIDS, channel))
+                return false;
+            sendChangeEvents();
+            result = action.keptResult();
             return true;
         case STEP_END:
             return true;
@@ -235,7 +237,7 @@ bool DeviceBedConfigMgr::takeFromShadow(BedConfigMgrAct_ConfigPhysPayLoad& actio
     return false;
 }
 
-bool DeviceBedConfigMgr::lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, int32_t offset, uint32_t channel)
+bool DeviceBedConfigMgr::lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, uint32_t channel)
 {
     TRACE_STREAM(traceScope(), 1,
                  " ...create new phys payload at HWPI=" << action.HWPI << "," << action.identity.toString() << "...");
@@ -243,7 +245,7 @@ bool DeviceBedConfigMgr::lookUpRack(BedConfigMgrAct_ConfigPhysPayLoad& action, i
     // A block without an object device has no objects.
     if (!ObjectDefinitionFactory::IsServed())
         return false;
-    setState(offset + STEP_LOOKUP, channel);
+    setState(STEP_LOOKUP, channel);
     executeSubAction(new ODF_Signal_ObjectQuery("", action.identity.key, nullptr), channel);
     return true;
 }
@@ -262,19 +264,19 @@ int32_t DeviceBedConfigMgr::createPayload(BedConfigMgrAct_ConfigPhysPayLoad& act
                                            payloads[Slot(action.HWPI)]);
 }
 
-void DeviceBedConfigMgr::copyToVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel)
+void DeviceBedConfigMgr::copyToVolume(int32_t HWPI, int32_t step, uint32_t channel)
 {
-    setState(offset + step, channel);
+    setState(step, channel);
     executeSubAction(new ODF_Signal_ObjectDefinition(ContainerTagDataBlock::tagNameOf(HWPI), *payloads[Slot(HWPI)]->rack,
                                                      false),
                      channel);
 }
 
-void DeviceBedConfigMgr::removeFromVolume(int32_t HWPI, int32_t step, int32_t offset, uint32_t channel)
+void DeviceBedConfigMgr::removeFromVolume(int32_t HWPI, int32_t step, uint32_t channel)
 {
     const ODF_ObjectIdentity object(ContainerTagDataBlock::tagNameOf(HWPI),
                                     payloads[Slot(HWPI)]->rack->identity().GetNameKey());
-    setState(offset + step, channel);
+    setState(step, channel);
     executeSubAction(new ODF_Signal_DBDelete(object, 0, false), channel);
 }
 
@@ -310,16 +312,6 @@ void DeviceBedConfigMgr::dropOlderStates(BedConfigMgrAct_ConfigPhysPayLoad& acti
                 break;
             }
     }
-}
-
-int32_t DeviceBedConfigMgr::endPayload(BedConfigMgrAct_ConfigPhysPayLoad& action)
-{
-    TRACE_STREAM(traceScope(), 1, " ...updating user-access-grid for HWPI=" << action.HWPI << "...");
-    action.keepResult(mapToUserGrids(action.HWPI));
-    emitFCConfiguration(action);
-    emitCalibJobs(action);
-    sendChangeEvents();
-    return action.keptResult();
 }
 
 void DeviceBedConfigMgr::dissociate(UserAccessGrid& grid)

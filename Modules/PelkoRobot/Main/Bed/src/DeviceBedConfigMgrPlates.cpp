@@ -117,7 +117,7 @@ int32_t DeviceBedConfigMgr::adoptLocationPlate(UserAccessGrid& grid, HwPayloadLo
     return 0;
 }
 
-int32_t DeviceBedConfigMgr::jobSetPlate(BedConfigMgrAct_Cmd& action)
+int32_t DeviceBedConfigMgr::jobSetPlate(BedConfigMgrAct_Cmd& action, bool& emits)
 {
     int32_t T = 0;
     int32_t R = 0;
@@ -133,6 +133,8 @@ int32_t DeviceBedConfigMgr::jobSetPlate(BedConfigMgrAct_Cmd& action)
         return result;
     if (action.PI1 != 2 && action.PI1 != 4)
         return RE_INVALID_ROTATION;
+    // From here on the grid changes: what the change queued is sent whatever the result.
+    emits = true;
     int32_t result = 0;
     if (!action.AI.empty())
     {
@@ -161,10 +163,6 @@ int32_t DeviceBedConfigMgr::jobSetPlate(BedConfigMgrAct_Cmd& action)
         CARegUpdateJob update;
         update.Set(*grid->rotationEntry, CAVariant(static_cast<int>(grid->rotation)));
     }
-    emitFCConfiguration(action);
-    emitCalibJobs(action);
-    suppressEvents = false;
-    sendChangeEvents();
     return result;
 }
 

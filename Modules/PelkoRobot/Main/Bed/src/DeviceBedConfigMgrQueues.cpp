@@ -17,6 +17,9 @@ constexpr int32_t VARIANT_CONFIGURE_DOMAIN = 1;
 constexpr int32_t VARIANT_REMOVE_DOMAIN = 2;
 constexpr int32_t LEVEL_DOMAIN = 2;
 constexpr int32_t QUALITY = 100;
+// The steps of a calibration reply whose emission runs as a sub-action: a query's, a domain job's.
+constexpr int32_t STEP_QUERY_REPLY = 20;
+constexpr int32_t STEP_DOMAIN_REPLY = 40;
 }  // namespace
 
 void DeviceBedConfigMgr::queuedUpdateCalibJob_CreatePayLoad(const HwPayloadContainer& payload, int32_t domainType,
@@ -78,8 +81,27 @@ void DeviceBedConfigMgr::emitCalibJobs(BedConfigMgrAction& action)
     }
 }
 
-int32_t DeviceBedConfigMgr::jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action)
+bool DeviceBedConfigMgr::jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action, uint32_t channel,
+                                                 int32_t& result)
 {
+    const int32_t step = getState(channel);
+    if (step == STEP_QUERY_REPLY + 1 || step == STEP_DOMAIN_REPLY + 1)
+    {
+        result = 0;
+        return true;
+    }
+    Emission emission = Emission::COLLECTOR;
+    const int32_t emitFrom = processCalibJobReply(action, emission, result);
+    if (emitFrom == 0)
+        return true;
+    emitAsSubAction(emission, emitFrom, channel);
+    return false;
+}
+
+int32_t DeviceBedConfigMgr::processCalibJobReply(BedConfigMgrAct_ProcessCalibJobReply& action, Emission& emission,
+                                                 int32_t& result)
+{
+    result = 0;
     std::unique_ptr<CalibJob> job = action.takeCalibJob();
     if (job == nullptr)
         return 0;
@@ -89,8 +111,9 @@ int32_t DeviceBedConfigMgr::jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalib
         type != CalibCmd::EXECUTE_CALIB_DOMAIN)
         return 0;
     HwPayloadLocation* location = nullptr;
-    if (const int32_t result = resolveLocation(job->location.drawer, job->location.container, location); result != 0)
-        return result;
+    result = resolveLocation(job->location.drawer, job->location.container, location);
+    if (result != 0)
+        return 0;
     LocationCalibState& state = location->calibState;
     // A domain job carries the stamp of the location that asked for it: its reply counts unless the
     // location changed since. A query counts when it is newer than what the location knows.
@@ -114,19 +137,24 @@ int32_t DeviceBedConfigMgr::jobProcessCalibJobReply(BedConfigMgrAct_ProcessCalib
         calibStamp.takeIfNewer(state.stamp);
     suppressEvents = false;
     sendChangeEvents();
+    const int32_t emitFrom = type == CalibCmd::QUERY_CALIB_CQL ? STEP_QUERY_REPLY : STEP_DOMAIN_REPLY;
+    // An accessible location is offered to the collector; a query of one that is not asks for its domain.
     if (state.accessible)
     {
         queuedUpdateFCPositionStore_CreateLocation(job->location.drawer, job->location.container, *location);
-        emitFCConfiguration(action);
-        return 0;
+        emission = Emission::COLLECTOR;
+        return emitFrom;
     }
     if (type != CalibCmd::QUERY_CALIB_CQL)
-        return RE_NOT_CALIBRATED;
+    {
+        result = RE_NOT_CALIBRATED;
+        return 0;
+    }
     auto request = std::make_unique<CalibJob>(CalibCmd(CalibCmd::REQUEST_CALIB_DOMAIN, 0, 0, -1, job->command.KB,
                                                        job->command.KD, 0, 0),
                                               job->location, state.required, state.stamp);
     TRACE_STREAM(traceScope(), 1, getName() << ": calib job create: " << request->toString());
     calibQueue.push_back(std::move(request));
-    emitCalibJobs(action);
-    return 0;
+    emission = Emission::CALIBRATION;
+    return emitFrom;
 }

@@ -16,6 +16,7 @@
 #include "OSUtilProcessInfo.h"
 #include "SignalHandle.h"
 #include "StoreCell.h"
+#include "TransactionLog.h"
 #include "WashPortRack.h"
 
 #include <gtest/gtest.h>
@@ -162,11 +163,13 @@ TEST(FcPositionQueueTest, AnAnnouncedCollectorGetsTheHostAndTheBedsLimitsAtOnce)
     EXPECT_EQ(3, taken[1].R);
 }
 // The wash port's places are offered once their calibration is known: a domain job carries the stamp of
-// the location that asked for it, so its reply counts, unless the location was asked again since.
+// the location that asked for it, so its reply counts, unless the location was asked again since. The
+// reply's job sends what it queued by an emission job of its own, the collector's or the calibration's.
 TEST(FcPositionQueueTest, ALocationIsOfferedOnceTheReplyToItsOwnDomainRequestMeetsItsLevels)
 {
     // With the core's event controller, which takes the manager's change events.
     StoreCell cell({DeviceBedConfigMgr::getInstance()}, true);
+    TransactionLog log(cell);
     DeviceBedConfigMgr& manager = *DeviceBedConfigMgr::getInstance();
     // The announcement's two, the virtual positions' Home and the no-location unit, the waste.
     Collector collector(5);
@@ -178,33 +181,57 @@ TEST(FcPositionQueueTest, ALocationIsOfferedOnceTheReplyToItsOwnDomainRequestMee
         buildDefaultRackDefinitions();
         static_cast<OpSeqDeviceGeneric&>(manager).initPhase3(nullptr);
     });
-    EXPECT_EQ(0, ExecuteAndTakeBack(new BedConfigMgrAct_ConfigFCEmission()));
+    // The virtual positions' Home and the no-location unit, as INIT phase 6 sends them.
+    auto* emission = new BedConfigMgrAct_ConfigFCEmission();
+    const int32_t emissionId = emission->getActionId();
+    EXPECT_EQ(0, ExecuteAndTakeBack(emission));
+    EXPECT_EQ(1u, log.Until(emissionId, 2).size());
     CQL required;
     required.CQLMR = 3;
     required.CQLHC = 0;
     CQL reached;
     reached.CQLMR = reached.CQLHC = reached.CQLRCPE = 3;
+    // The reply; each job logged with it, its own last, by its line and the head of its last detail line.
+    std::vector<std::string> logged;
+    const auto process = [&](std::unique_ptr<CalibJob> job) {
+        auto* action = new BedConfigMgrAct_ProcessCalibJobReply(std::move(job));
+        const int32_t id = action->getActionId();
+        const int32_t reply = ExecuteAndTakeBack(action);
+        logged.clear();
+        for (const TransactionLog::Job& each : log.Until(id, 1))
+            logged.push_back(each.line + (each.details.empty() ? "" : ":" + each.details.back().substr(0, 35)));
+        return reply;
+    };
     const auto query = [&](int32_t R, const ChangeId& stamp) {
         auto job = std::make_unique<CalibJob>(CalibCmd(CalibCmd::QUERY_CALIB_CQL, 0, 0, 2, 0, 1, 0, 0),
                                               DrawerContainerRef(0, R), 10.0, stamp);
         job->required = required;
-        return ExecuteAndTakeBack(new BedConfigMgrAct_ProcessCalibJobReply(std::move(job)));
+        return process(std::move(job));
     };
     const auto domainReply = [&](int32_t R, const ChangeId& stamp) {
         auto job = std::make_unique<CalibJob>(CalibCmd(CalibCmd::REQUEST_CALIB_DOMAIN, 0, 0, -1, 0, 1, 0, 0),
                                               DrawerContainerRef(0, R), required, stamp);
         job->reached = reached;
-        return ExecuteAndTakeBack(new BedConfigMgrAct_ProcessCalibJobReply(std::move(job)));
+        return process(std::move(job));
     };
+    const std::string request = "CJDB: CalCmd=(Request calib domain,";
+    const std::string requestEmission = "JOB_CALIB_JOBS_EMISSION,RA 0,RA_DONE:" + request;
+    const std::string queryJob = "JOB_CALIB_JOB_REPLY_PROCESSING,RA 0,RA_DONE:CJDB: CalCmd=(Query calib CQL,SL=Do";
     // Needle-Wash: asked again after its request, the older reply does not count.
     const ChangeId first = ChangeId::fresh();
     EXPECT_EQ(0, query(2, first));
+    EXPECT_EQ((std::vector<std::string>{requestEmission, queryJob}), logged);
     EXPECT_EQ(0, query(2, ChangeId::fresh()));
+    EXPECT_EQ((std::vector<std::string>{requestEmission, queryJob}), logged);
     EXPECT_EQ(RE_NOT_CALIBRATED, domainReply(2, first));
+    EXPECT_EQ((std::vector<std::string>{"JOB_CALIB_JOB_REPLY_PROCESSING,RE 99011,RE_NOT_CALIBRATED:" + request}), logged);
     // Waste: the reply to its own request makes it accessible and a position of the collector.
     const ChangeId asked = ChangeId::fresh();
     EXPECT_EQ(0, query(1, asked));
     EXPECT_EQ(0, domainReply(1, asked));
+    EXPECT_EQ((std::vector<std::string>{"JOB_CONFIG_FC_EMISSION,RA 0,RA_DONE:add,unit,T=0,R=1,U=1,PUA=12,GT=1310",
+                                        "JOB_CALIB_JOB_REPLY_PROCESSING,RA 0,RA_DONE:" + request}),
+              logged);
 
     const std::vector<Taken>& taken = collector.Signals();
     ASSERT_EQ(5u, taken.size());
