@@ -106,6 +106,7 @@ constexpr PeriodicTimer IDLE_TIMERS[] = {
     {"RepetitiveNotif", 100, 2}, // a 20 ms timer on the 100 ms time base
     {"RawDataTimerPro", 100, 2},
     {"RawDataManagerP", 100, 2}, // the raw-data timer's tick signal
+    {"RawDataManagerP", 100, 1}, // the points that the robot makes of each acquisition signal
     {"ClockManager", 100, 1},    // the sequencer clock that runs
     {"RFTagHandler", 200, 1},    // a 200 ms timer on the 20 ms time base
     {"RFTagDriver", 200, 1},     // the standing tag job that an expiry starts
