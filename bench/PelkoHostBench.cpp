@@ -85,14 +85,13 @@ struct PeriodicTimer
 
 // Every periodic timer of the idle headless program (default model) that has work on each expiry, with
 // the period its owner is given. A process of a dynamic core runs once in each of the two; a timer that
-// expires only while something is under way (a run, an analysis, a pending wait, an armed tag timer) is
-// not one of them. Wake-ups that a timer hands on to a process that takes a signal from it count for
-// that process's own row.
+// expires only while something is under way (a run, an analysis, a pending wait, an armed tag timer, a
+// listed fraction trigger or rinse wait) is not one of them. Wake-ups that a timer hands on to a process
+// that takes a signal from it count for that process's own row.
 constexpr PeriodicTimer IDLE_TIMERS[] = {
     {"TBI", 4, 1},              // the time-base interrupt's beat
     {"TimerServer", 4, 1},      // each beat, turned into the ticks of the time bases
     {"FPGASimulTimer", 4, 1},   // the simulated FPGA's step, the robot's axis pass within it
-    {"FractionCollect", 20, 1}, // the fraction-collection device's cyclic timer
     {"DiagPWM", 48, 1},         // the PWM channels' sampling
     {"VeltoNmtProcess", 100, 2},
     {"VeltoRouterProc", 100, 1},
@@ -107,6 +106,7 @@ constexpr PeriodicTimer IDLE_TIMERS[] = {
     {"RepetitiveNotif", 100, 2}, // a 20 ms timer on the 100 ms time base
     {"RawDataTimerPro", 100, 2},
     {"RawDataManagerP", 100, 2}, // the raw-data timer's tick signal
+    {"RawDataManagerP", 100, 1}, // the points that the robot makes of each acquisition signal
     {"ClockManager", 100, 1},    // the sequencer clock that runs
     {"RFTagHandler", 200, 1},    // a 200 ms timer on the 20 ms time base
     {"RFTagDriver", 200, 1},     // the standing tag job that an expiry starts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,8 +49,10 @@ struct RemoteConnectionInfo;
 // The generic fraction-collection device of a block: the whole state of the collector (settings, run
 // state, triggers, positions, cluster membership, external trigger sources, hardware requests), driven
 // by the signals its fraction-collection process hands to it and by its own 20 ms timer, whose expiries
-// it takes as their consumer. Made at the process's thread start and deleted at its thread end; only
-// that thread touches it.
+// it takes as their consumer. The timer rests while no trigger is listed and no rinse wait runs, since
+// its ticks would do nothing; a trigger or a wait resumes it, and it expires on the tick it would have
+// expired on without the rest. Made at the process's thread start and deleted at its thread end; only
+// that thread touches it (whether the timer rests may be read from any).
 class DeviceFractionCollection : public SigConsumer
 {
 public:
@@ -101,6 +104,8 @@ public:
     void queueActivityRequest(FractionCollectionHWIFSig* signal);
     // A trigger for the list of triggers to execute (taken).
     void pushTrigger(FractionTrigger* trigger);
+    // Whether the cyclic timer rests (nothing for its ticks to do).
+    bool cyclicTimerRests() const { return cyclicTimerResting.load(std::memory_order_relaxed); }
     void setCalibrationRunning(bool running) { calibrationRunning = running ? 1 : 0; }
     bool isInRun() const { return inRun != 0; }
     void setInRun(bool running) { inRun = running ? 1 : 0; }
@@ -470,6 +475,10 @@ public:
     void handleFractionCollectionPurgeSig(FractionCollectionPurgeSig* signal);
     // Every tick: a wait whose time is up completes.
     void processRinseWait();
+    // After a tick: the cyclic timer rests while no trigger is listed and no rinse wait runs.
+    void restCyclicTimerWhileIdle();
+    // Before a trigger or a wait needs the ticks: a resting cyclic timer runs on.
+    void runCyclicTimer();
     int32_t getRinseProgramActive() const { return mRinseProgramActive; }
     double getRinseOpenTime() const { return rinseOpenTime; }
     double getRinseCloseTime() const { return rinseCloseTime; }
@@ -578,6 +587,7 @@ private:
     int32_t ownPid = -1;
     std::string moduleId;
     IntervalTimer* cyclicTimer = nullptr;
+    std::atomic<bool> cyclicTimerResting{false};
     int32_t parserPid = -1;
     int32_t repetitiveNotificationAdminPid = -1;
     int32_t collectingState = FC_NOT_COLLECTING;

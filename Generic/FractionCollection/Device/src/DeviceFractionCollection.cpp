@@ -151,7 +151,26 @@ bool DeviceFractionCollection::consume(SigBase* signal)
     signal->free();
     processTriggerList(getRunTime());
     processRinseWait();
+    restCyclicTimerWhileIdle();
     return true;
+}
+
+void DeviceFractionCollection::restCyclicTimerWhileIdle()
+{
+    if (cyclicTimer == nullptr || cyclicTimerResting || executeTriggers.size() != 0 || rinseWaitEndMs != 0)
+        return;
+    // A stopped timer keeps its count: with one tick to its period it expires on the first tick after
+    // it runs again, the tick on which it would have expired anyway.
+    OSUtil::StopTimer(cyclicTimer);
+    cyclicTimerResting = true;
+}
+
+void DeviceFractionCollection::runCyclicTimer()
+{
+    if (cyclicTimer == nullptr || !cyclicTimerResting)
+        return;
+    OSUtil::ResumeTimer(cyclicTimer);
+    cyclicTimerResting = false;
 }
 
 void DeviceFractionCollection::initPhase1(InitSignal* signal)
@@ -205,6 +224,7 @@ void DeviceFractionCollection::deinitPhase1()
     OSUtil::StopTimer(cyclicTimer);
     OSUtil::KillTimer(cyclicTimer);
     cyclicTimer = nullptr;
+    cyclicTimerResting = false;
 }
 
 void DeviceFractionCollection::deinitPhase5()
@@ -340,6 +360,7 @@ void DeviceFractionCollection::queueActivityRequest(FractionCollectionHWIFSig* s
 void DeviceFractionCollection::pushTrigger(FractionTrigger* trigger)
 {
     executeTriggers.pushTrigger(trigger);
+    runCyclicTimer();
 }
 
 std::string DeviceFractionCollection::clusterText() const

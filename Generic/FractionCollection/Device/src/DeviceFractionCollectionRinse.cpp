@@ -209,6 +209,7 @@ int32_t DeviceFractionCollection::execFractionCollectionRINSE_WAIT(TotabSignal& 
     completePendingRinseWait();
     pendingRinseWait.reset(command.takeSyncSignalIfAny());
     rinseWaitEndMs = OSUtil::GetMsTicks64() + static_cast<uint64_t>(time * 1000.0 + 0.5);
+    runCyclicTimer();
     return DONE;
 }
 

@@ -10,7 +10,9 @@
 #include "FractionTrigger.h"
 #include "FractionTriggerSignal.h"
 #include "ManualTimers.h"
+#include "TimeBaseInterrupt.h"
 #include "TimeOverSignal.h"
+#include "TimerServer.h"
 #include "FractionBedConfigurationSig.h"
 #include "FractionCollectionHWActivitySig.h"
 #include "FractionCollectionHWReadySig.h"
@@ -1058,6 +1060,37 @@ TEST(FractionCollectionProcessTest, AWaitCompletesNoEarlierThanItsTimeAndAnAbort
     EXPECT_EQ(0, block.process->getDevice()->getRinseProgramActive());
     const std::vector<std::string> events = EventsOnceCome(block, {"V4773,0"});
     EXPECT_EQ(1, std::count(events.begin(), events.end(), "V4773,0"));
+}
+
+// On a real time base the device's timer rests while no trigger is listed and no rinse wait runs. A
+// trigger and a wait that come meanwhile run it on: the trigger is executed and the wait completes on
+// its ticks, which a timer left resting would never bring; then it rests again.
+TEST(FractionCollectionProcessTest, TheTimerRestsWhileNothingIsPendingAndTicksForATriggerOrAWait)
+{
+    TimerServer server("TimerServer", 18, 3000);
+    server.start();
+    TimeBaseInterrupt beat;
+    TimeBaseInterrupt::setTargetPid(server.getPid());
+    OSUtil::StartProcess(TimeBaseInterrupt::getOwnPid());
+    {
+        RinseBlock block(1);
+        const DeviceFractionCollection& device = *block.process->getDevice();
+        ASSERT_TRUE(WaitUntil([&] { return device.cyclicTimerRests(); }));
+        const size_t executed = block.diag.entries("FC_ExecutedTriggers").size();
+        block.SendAs(block.HardwarePid(), new FractionTriggerSignal(new FractionTrigger(
+                                              FractionTrigger::TRIG_TYPE_START_RUN, 0.0, 0.0, 0.0, 0, 0.0, false)));
+        ASSERT_TRUE(WaitUntil([&] { return block.diag.entries("FC_ExecutedTriggers").size() == executed + 1; }));
+        EXPECT_NE(std::string::npos, block.diag.entries("FC_ExecutedTriggers").back().find(",TRIG_TYPE_START_RUN,"));
+        ASSERT_TRUE(WaitUntil([&] { return device.cyclicTimerRests(); }));
+        EXPECT_EQ(0, block.Reply(Numbers(RINSE, {1})));
+        const uint64_t start = OSUtil::GetMsTicks64();
+        EXPECT_EQ(0, block.Reply(Numbers(RINSE_WAIT, {1}, false, 777)));
+        ASSERT_TRUE(block.SyncSent(777));
+        EXPECT_GE(OSUtil::GetMsTicks64() - start, 1000u);
+        EXPECT_TRUE(WaitUntil([&] { return device.cyclicTimerRests(); }));
+    }
+    EXPECT_TRUE(OSUtil::KillProcess(TimeBaseInterrupt::getOwnPid(), OSUtil::WAIT_INFINITE));
+    EXPECT_TRUE(OSUtil::KillProcess(server.getPid(), OSUtil::WAIT_INFINITE));
 }
 
 // A manual begin that comes while the needle is rinsed aborts the rinse (reason 22) before the manual
