@@ -285,7 +285,8 @@ TEST_F(ClusterMemberTest, TheLocalLockTakesTheValveOutOfTheCluster)
     ASSERT_TRUE(Lock(RotaryValve::MODE_POSITION_SLAVE));
     block.Send(new EventSignal('x', 81, 0, -1, false));
     EXPECT_TRUE(fromServer.Next({"disconnect 5"}));
-    EXPECT_EQ(RotaryValve::MODE_NORMAL_LOCKED, block.valve->getMode());
+    // The switch tells the server before it ends and takes the new mode.
+    EXPECT_TRUE(WaitUntil([&] { return block.valve->getMode() == RotaryValve::MODE_NORMAL_LOCKED; }));
     FromBroker(new RequestConnectSig(6, CLIENT, "ValvePath"));
     EXPECT_TRUE(fromServer.Next({"request 6 refused 1"}));
     block.Send(new EventSignal('x', 80, 0, -1, false));

@@ -63,6 +63,8 @@ using Nodes = TwoBrokerNodes;
 // thread and keeps every other signal. The cluster sends its local signals to this process too.
 class Member
 {
+    static inline const std::function<void()> NOTHING = [] {};
+
 public:
     Member(const char* name, int32_t block, int32_t broker, const KeepingPeer& parser) : broker(broker)
     {
@@ -92,12 +94,16 @@ public:
     ~Member() { scoped.reset(); }
 
     int32_t pid() const { return scoped->pid; }
-    // Runs body on the member's thread and waits for it.
+    // Runs body on the member's thread and waits for it, and for what body sent to the member itself: the
+    // cluster's local signals are queued behind the call, so a second, empty call ends after them.
     void in(const std::function<void()>& body)
     {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        OSUtil::Send(new ClusterTestCallSig(body, done), pid());
-        EXPECT_TRUE(WaitUntil([&] { return done->load(); }));
+        for (const std::function<void()>* each : {&body, &NOTHING})
+        {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            OSUtil::Send(new ClusterTestCallSig(*each, done), pid());
+            EXPECT_TRUE(WaitUntil([&] { return done->load(); }));
+        }
     }
     template <class T>
     size_t count()
