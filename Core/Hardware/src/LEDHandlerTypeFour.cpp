@@ -67,8 +67,20 @@ void LEDHandlerTypeFour::setState(int32_t state)
 
 void LEDHandlerTypeFour::showCurrent()
 {
-    if (!sequenceRunning())
-        show(largestWish());
+    if (sequenceRunning())
+        return;
+    // The handler of another core may change its wish and show the new largest one while this one shows
+    // what it found before: each shows again until what it showed is still the largest wish, so the last
+    // show is never one that was overtaken. The lock is not held while the LED is written.
+    int32_t state = largestWish();
+    for (;;)
+    {
+        show(state);
+        const int32_t now = largestWish();
+        if (now == state)
+            return;
+        state = now;
+    }
 }
 
 void LEDHandlerTypeFour::show(int32_t state)

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -271,6 +272,81 @@ TEST_F(LEDHandlerTypeFourTest, TwoModuleCoresShowTheLargestWishOfBoth)
     SendEvent(second.handler->GetPid(), 24, 0);
     second.Settle();
     EXPECT_EQ(1, ShownState(fpga));
+}
+
+// Receives the host-indicator posts while it lives and holds the first thread that lights indicator 4
+// until the test lets it go: that thread is in the middle of showing yellow, its lamp bits not yet written.
+class IndicatorGate
+{
+public:
+    IndicatorGate() { SetHostIndicatorReceiver(&receive); }
+    ~IndicatorGate()
+    {
+        Release();
+        SetHostIndicatorReceiver(nullptr);
+    }
+    IndicatorGate(const IndicatorGate&) = delete;
+    IndicatorGate& operator=(const IndicatorGate&) = delete;
+
+    static bool Holding()
+    {
+        std::lock_guard<std::mutex> guard(state().lock);
+        return state().holding;
+    }
+    static void Release()
+    {
+        std::lock_guard<std::mutex> guard(state().lock);
+        state().released = true;
+        state().wake.notify_all();
+    }
+
+private:
+    struct State
+    {
+        std::mutex lock;
+        std::condition_variable wake;
+        bool holding = false;
+        bool released = false;
+    };
+    static State& state()
+    {
+        static State shared;
+        return shared;
+    }
+    static void receive(HostIndicator indicator, int32_t value)
+    {
+        if (indicator != HostIndicator::LED4 || value == 0)
+            return;
+        std::unique_lock<std::mutex> guard(state().lock);
+        if (state().holding || state().released)
+            return;
+        state().holding = true;
+        state().wake.wait(guard, [] { return state().released; });
+    }
+};
+
+// A core that shows the largest wish it found while the other core changes its own wish and shows the
+// new largest one: the show that was overtaken does not stay on the LED.
+TEST_F(LEDHandlerTypeFourTest, AShowOvertakenByTheOtherCoresNewerWishDoesNotStay)
+{
+    LedCore first("LedOvertaken");
+    (void)first.RunSequence(timers, fpga);
+    LedCore second("LedOvertaking");
+    (void)second.RunSequence(timers, fpga);
+    SendEvent(second.handler->GetPid(), 26, 0);
+    second.Settle();
+    ASSERT_EQ(2, ShownState(fpga));
+    IndicatorGate gate;
+    // The first core wishes green, finds the second core's yellow the largest wish and is held showing it.
+    SendEvent(first.handler->GetPid(), 25, 0);
+    ASSERT_TRUE(WaitUntil([] { return IndicatorGate::Holding(); }));
+    // Meanwhile the second core wishes off and shows the first core's green.
+    SendEvent(second.handler->GetPid(), 24, 0);
+    second.Settle();
+    EXPECT_EQ(1, ShownState(fpga));
+    IndicatorGate::Release();
+    first.Settle();
+    EXPECT_EQ(1, ShownState(fpga)) << "the yellow the first core found before stayed";
 }
 
 TEST_F(LEDHandlerTypeFourTest, TheRgbRegisterTakesOneWriteOrThreeChannelsByItsIdentity)
