@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -40,8 +41,12 @@ protected:
         };
         proxyProcess.onSignal = [this](SigBase* signal) {
             if (auto* registration = signalCast<CanSlaveAppRegSig>(signal))
-                toProxy.push_back("register " + std::to_string(registration->getGroup()) +
-                                  (registration->getPid() == process->GetPid() ? " by the process" : ""));
+            {
+                // The registrant is compared on the test's thread: the block's thread may still be storing
+                // the process it made, or end it.
+                registrant = registration->getPid();
+                toProxy.push_back("register " + std::to_string(registration->getGroup()));
+            }
             else if (auto* message = signalCast<CanSlaveAppDataSig>(signal))
             {
                 uint8_t data[4] = {};
@@ -54,6 +59,9 @@ protected:
             signal->free();
         };
         core.runPhases(2);
+        // The process registers in its INIT; a test's end must not meet the registration.
+        ASSERT_TRUE(proxyProcess.WaitForCount(1));
+        EXPECT_EQ(process->GetPid(), registrant.load());
     }
     void TearDown() override
     {
@@ -139,6 +147,7 @@ protected:
     ScopedProcess proxy{proxyProcess, "DQNSimulatorTestProxy"};
     // Written by the proxy's thread before it counts the signal, read after WaitForCount.
     std::vector<std::string> toProxy;
+    std::atomic<int32_t> registrant{-1};
     std::unique_ptr<DQNProcess> process;
     ControllerBlock core{"DQNSimulatorTestCore", [&](InitSignal& init) {
                              init.setPid("CanSlaveProxy", proxy.pid);
@@ -152,10 +161,10 @@ protected:
 TEST_F(DQNProcessSimulatorTest, TheModeGoesToTheSlaveOnceItIsConnected)
 {
     EXPECT_TRUE(proxyProcess.WaitForCount(1));
-    EXPECT_EQ((std::vector<std::string>{"register 128 by the process"}), toProxy);
+    EXPECT_EQ((std::vector<std::string>{"register 128"}), toProxy);
     core.run([&] { OSUtil::Send(new CanSlaveAppConSig(), process->GetPid()); });
     EXPECT_TRUE(proxyProcess.WaitForCount(4));
-    EXPECT_EQ((std::vector<std::string>{"register 128 by the process", "128:6 1", "128:4 0 0", "128:4 1 0"}), toProxy);
+    EXPECT_EQ((std::vector<std::string>{"register 128", "128:6 1", "128:4 0 0", "128:4 1 0"}), toProxy);
 }
 
 // A hardware error switches both outputs off once, a second error number does not switch again; the
@@ -170,7 +179,7 @@ TEST_F(DQNProcessSimulatorTest, AHardwareErrorSwitchesBothOutputsOffOnce)
         OSUtil::Send(new EventSignal('V', 0, 1, -1, false), process->GetPid());
     });
     EXPECT_TRUE(proxyProcess.WaitForCount(7));
-    EXPECT_EQ((std::vector<std::string>{"register 128 by the process", "128:6 1", "128:4 0 0", "128:4 1 0", "128:4 0 0",
+    EXPECT_EQ((std::vector<std::string>{"register 128", "128:6 1", "128:4 0 0", "128:4 1 0", "128:4 0 0",
                                         "128:4 1 0", "128:4 1 0"}),
               toProxy);
 }
