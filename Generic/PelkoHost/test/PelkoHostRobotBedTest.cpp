@@ -169,6 +169,14 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
                                                    "\"KEY\":\"P5120-60025\",\"LOCATIONINDEXBACKREF\":1,\"LOCATIONTYPE\":0,"
                                                    "\"NICENAME\":\"\",\"STAMP\":[0-9]+,\"VOLUME\":\"PTB_D1C1\",\"assignment\":")))
         << json;
+    // Each list is a job of its own, logged as the commands' jobs are, newest first; the JSON list's job has
+    // no name.
+    const std::string listLog = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+    for (const char* job : {"JOB_CMD_LIST_BEDLOCUNITS", "JOB_CMD_LIST_BEDLOCS", "\\?\\?\\?"})
+        EXPECT_TRUE(std::regex_search(listLog, std::regex(std::string("\n[0-9]+, ([0-9]+),") + job +
+                                                          ",RA 0,RA_DONE\n[0-9]+, \\1,\\+,.*,PI1=0,AI=''\n"
+                                                          "[0-9]+, \\1,\\+,PO1=0,AO=''\n")))
+            << job << "\n" << listLog;
     // The calibration device has a domain per rack besides the wash port's.
     // The rack that went out took its domain along.
     domains = listings.List("ROBOTCALIBPARAMS");

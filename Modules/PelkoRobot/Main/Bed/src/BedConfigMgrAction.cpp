@@ -1,6 +1,7 @@
 #include "BedConfigMgrAction.h"
 
 #include "DeviceBedConfigMgr.h"
+#include "ListSignal.h"
 #include "SignalType.h"
 #include "TotabSignal.h"
 
@@ -96,6 +97,8 @@ BedConfigMgrAction::~BedConfigMgrAction()
 {
     if (heldCommand != nullptr)
         heldCommand->free();
+    if (heldList != nullptr)
+        heldList->free();
 }
 
 TotabSignal* BedConfigMgrAction::takeCommand()
@@ -103,6 +106,13 @@ TotabSignal* BedConfigMgrAction::takeCommand()
     TotabSignal* command = heldCommand;
     heldCommand = nullptr;
     return command;
+}
+
+ListSignal* BedConfigMgrAction::takeList()
+{
+    ListSignal* list = heldList;
+    heldList = nullptr;
+    return list;
 }
 
 void BedConfigMgrAction::keepResult(int32_t code)

@@ -221,6 +221,16 @@ int32_t DeviceBedConfigMgr::runCommand(BedConfigMgrAct_Cmd& action, bool& emits)
                               action, emits);
     case BedConfigMgrAction::JOB_CMD_SET_PLATE:
         return jobSetPlate(action, emits);
+    case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS:
+    case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS_JSON:
+    case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCUNITS:
+    case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCCALIBSTATE:
+        if (ListSignal* list = action.takeList())
+        {
+            fillList(action.getJob(), *list);
+            list->returnToRequester();
+        }
+        return 0;
     default:
         break;
     }
@@ -380,17 +390,34 @@ std::string DeviceBedConfigMgr::calibStateText(const UserAccessGrid& grid) const
 bool DeviceBedConfigMgr::handleListSignal(ListSignal* signal)
 {
     const std::string keyword = Upper(signal->getKeyword());
-    if (keyword != "BED_LOCATIONS" && keyword != "BED_LOCATIONS2" && keyword != "BED_UNITS" && keyword != "BED_CALIBSTATE")
+    int32_t job = 0;
+    if (keyword == "BED_LOCATIONS")
+        job = BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS;
+    else if (keyword == "BED_LOCATIONS2")
+        job = BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS_JSON;
+    else if (keyword == "BED_UNITS")
+        job = BedConfigMgrAction::JOB_CMD_LIST_BEDLOCUNITS;
+    else if (keyword == "BED_CALIBSTATE")
+        job = BedConfigMgrAction::JOB_CMD_LIST_BEDLOCCALIBSTATE;
+    else
         return false;
-    signal->addLine(keyword);
+    auto* action = new BedConfigMgrAct_Cmd(job, ODF_LocationAddress(), "");
+    action->holdList(signal);
+    executeActionToSelf(action);
+    return true;
+}
+
+void DeviceBedConfigMgr::fillList(int32_t job, ListSignal& list) const
+{
+    list.addLine(Upper(list.getKeyword()));
     for (const UserAccessGrid& grid : grids)
     {
-        if (keyword == "BED_LOCATIONS")
-            signal->addLine(locationText(grid));
-        else if (keyword == "BED_LOCATIONS2")
-            signal->addLine(locationJson(grid));
-        else if (keyword == "BED_CALIBSTATE")
-            signal->addLine(calibStateText(grid));
+        if (job == BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS)
+            list.addLine(locationText(grid));
+        else if (job == BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS_JSON)
+            list.addLine(locationJson(grid));
+        else if (job == BedConfigMgrAction::JOB_CMD_LIST_BEDLOCCALIBSTATE)
+            list.addLine(calibStateText(grid));
         else
         {
             HwPayloadContainer* payload = nullptr;
@@ -399,12 +426,10 @@ bool DeviceBedConfigMgr::handleListSignal(ListSignal* signal)
                 location = payload->findLocation(grid.locationIndex);
             int32_t result = 0;
             if (location == nullptr || location->units.empty())
-                signal->addLine(unitText(grid, 0, result));
+                list.addLine(unitText(grid, 0, result));
             else
                 for (const auto& [index, unit] : location->units)
-                    signal->addLine(unitText(grid, index, result));
+                    list.addLine(unitText(grid, index, result));
         }
     }
-    signal->returnToRequester();
-    return true;
 }
