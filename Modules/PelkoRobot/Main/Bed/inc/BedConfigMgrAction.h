@@ -57,7 +57,8 @@ public:
 
     // "???" outside the table (6 included).
     static const char* jobName(int32_t job);
-    // 0 to 4 the texts of every action, the manager's results their names, any other "RE <code>".
+    // "RA_DONE" for 0, the manager's results their names, any other code "RE <code>" (the action
+    // base's failures included).
     static std::string resultText(int32_t code);
     // The instrument error number the manager's command handler answers for a result.
     static int32_t replyCode(int32_t code);

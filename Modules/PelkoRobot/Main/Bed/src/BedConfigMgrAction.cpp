@@ -133,13 +133,9 @@ const char* BedConfigMgrAction::jobName(int32_t job)
 
 std::string BedConfigMgrAction::resultText(int32_t code)
 {
-    if (code >= RA_DONE && code <= RE_DEPENDENT_ACTION_FAILED)
+    if (code == RA_DONE)
     {
         return commonResultText(code);
-    }
-    if (code == RE_DEVICE_LOCKED)
-    {
-        return "NO_TEXT_DEFINED";
     }
     if (const ResultEntry* entry = FindResult(code))
     {
