@@ -153,8 +153,7 @@ void DeviceBedConfigMgr::deinitPhase5(DeInitSignal* signal)
 void DeviceBedConfigMgr::publishFunctionalLocations()
 {
     const auto take = [](const BuiltInRack& rack, size_t position, ODF_LocationAddress& into) {
-        const ODF_LocationAddress& address = rack.functional(position);
-        into = address.tray == BuiltInRack::NOT_SET ? ODF_LocationAddress() : address;
+        into = rack.functional(position);
     };
     take(*washPort, 0, locations.waste);
     take(*washPort, 1, locations.needleWash);

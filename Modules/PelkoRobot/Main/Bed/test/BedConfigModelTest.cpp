@@ -1,4 +1,5 @@
 #include "BedConfigResult.h"
+#include "BedFunctionalLocations.h"
 #include "BedUnit.h"
 #include "DeviceBedConfigMgr.h"
 #include "HwLocationFrame.h"
@@ -101,6 +102,14 @@ TEST(BedConfigModelTest, TheBuiltInRacksGridsServeTheirFunctionalPositions)
         EXPECT_EQ(address(0, 2), washPort.configured(1));
         EXPECT_EQ(address(0, 3), washPort.configured(2));
         EXPECT_EQ(nullptr, washPort.published());
+        // Until the commit the functions have no location: every field of the address is 0x80000000, not
+        // the wash port's tray 0.
+        int32_t fields[5] = {};
+        washPort.functional(0).Get(fields[0], fields[1], fields[2], fields[3], fields[4]);
+        for (int32_t field : fields)
+            EXPECT_EQ(static_cast<int32_t>(0x80000000), field);
+        EXPECT_EQ(BedFunctionalLocations().home, washPort.functional(0));
+        EXPECT_FALSE(BedFunctionalLocations::isSet(washPort.functional(0)));
         washPort.commit();
         ASSERT_NE(nullptr, washPort.published());
         EXPECT_EQ(address(0, 3), washPort.functional(2));
