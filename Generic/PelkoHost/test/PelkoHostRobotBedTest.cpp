@@ -192,7 +192,13 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
     const std::string unit = ShellText(host.Program(), "call DeviceBCMDumpUsrAccGridUnit(1, 1, 1)");
     EXPECT_TRUE(Contains(unit, "| | Rows: A...C, Columns: 1...6\n| | Filling state in 10% steps:\n| | RC| 1 2 3 4 5 6|\n"))
         << unit;
-    EXPECT_TRUE(Contains(ShellText(host.Program(), "call DeviceBCMDumpShadowConfig(3)"), "==========\nHWPI=3\n==========\n[n/a]"));
+    // The unit's grid JSON comes in short lines, none cut by the console: the unit's text ends with "| |".
+    EXPECT_TRUE(std::regex_search(unit, std::regex("\n\\| \\+-Unit 'U1':\n(\\| \\| [^\n]{1,100}\n){2,}\\| \\|\n"))) << unit;
+    // The shadow store of a position shows the entry asked for, none without an index; of the whole bed
+    // every position's list.
+    EXPECT_TRUE(Contains(ShellText(host.Program(), "call DeviceBCMDumpShadowConfig(3)"),
+                         "==========\nShadow-store,posIdx=-2147483648\n==========\n[INVALID]\n=========="));
+    EXPECT_TRUE(Contains(ShellText(host.Program(), "call DeviceBCMDumpShadowConfig()"), "==========\nHWPI=3\n==========\n[n/a]"));
 
     // The robot moves to a tube of the rack and home again.
     EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,1,1,1,1,2,3"));
