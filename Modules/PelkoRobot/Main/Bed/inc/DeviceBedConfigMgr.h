@@ -130,6 +130,9 @@ private:
         std::string key;
         std::string niceName;
         std::string serial;
+        // The assignment, shown only while the grid's container holds the plate object.
+        std::string assignedKey;
+        int32_t rotation = 0;
         std::string shadowKey;
         bool mismatch = false;
         int32_t locationIndex = 0;

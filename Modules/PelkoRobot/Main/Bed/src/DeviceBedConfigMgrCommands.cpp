@@ -278,6 +278,11 @@ DeviceBedConfigMgr::LocationFacts DeviceBedConfigMgr::locationFacts(const UserAc
         facts.niceName = payload->identity.niceName;
         facts.serial = payload->identity.serial;
     }
+    if (grid.assignedPlate() != nullptr)
+    {
+        facts.assignedKey = grid.assignedKey;
+        facts.rotation = grid.rotation;
+    }
     const HwPayloadLocation* location = facts.location;
     const bool withPlate = location != nullptr && location->loadingLocation && location->plate != nullptr;
     facts.shadowKey = withPlate ? grid.shadowKey : "";
@@ -292,8 +297,8 @@ std::string DeviceBedConfigMgr::locationText(const UserAccessGrid& grid) const
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
     return std::to_string(grid.drawer) + "," + std::to_string(grid.container) + "," + flag(grid.associated) + "," +
            grid.stamp.toString() + "," + Quoted(facts.volume) + "," + Quoted(facts.key) + "," + Quoted(facts.niceName) +
-           "," + Quoted(facts.serial) + "," + flag(grid.loadingLocation) + "," + Quoted(grid.assignedKey) + "," +
-           std::to_string(grid.rotation) + "," + Quoted(facts.shadowKey) + "," + flag(facts.mismatch) + "," +
+           "," + Quoted(facts.serial) + "," + flag(grid.loadingLocation) + "," + Quoted(facts.assignedKey) + "," +
+           std::to_string(facts.rotation) + "," + Quoted(facts.shadowKey) + "," + flag(facts.mismatch) + "," +
            std::to_string(facts.locationIndex);
 }
 
@@ -302,8 +307,8 @@ std::string DeviceBedConfigMgr::locationJson(const UserAccessGrid& grid) const
     const LocationFacts facts = locationFacts(grid);
     const LocationCalibState state = facts.location != nullptr ? facts.location->calibState : LocationCalibState();
     CAVariant assignment(CAVariant::Object{});
-    assignment["KEY"] = grid.assignedKey;
-    assignment["ROTATION"] = grid.rotation;
+    assignment["KEY"] = facts.assignedKey;
+    assignment["ROTATION"] = facts.rotation;
     assignment["shadowkey"] = facts.shadowKey;
     assignment["MISSMATCH"] = facts.mismatch ? 1 : 0;
     CAVariant calibration(CAVariant::Object{});
