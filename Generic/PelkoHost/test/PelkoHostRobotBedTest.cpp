@@ -66,7 +66,7 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
     // Drawers 2 and 3 start simulated, each with a tube rack at its front position.
     EXPECT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0", controller.Ask(input, "ACT:BED:DRAWERS?"));
     const std::string simulated = AskUntil(controller, host.Program(), input, "BED:CONFIG? 2,1", "RA 00000 BED:CONFIG 2,1,\"2,1,1,");
-    EXPECT_TRUE(Contains(simulated, ",'PTB_D2C1','P5120-60025','','SIMRACK201',0,'',2,'',0,1\"")) << simulated;
+    EXPECT_TRUE(Contains(simulated, ",'PTB_D2C1','P5120-60025','','SIMRACK201',0,'',0,'',0,1\"")) << simulated;
     // Both drawers' racks become calibration domains beside the built-in racks', though their jobs reach
     // the calibration device while it waits for the manager's answers to the jobs before.
     std::string domains;
@@ -148,13 +148,14 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
         {"BED:VIRTUALPOSRACK 'P5120-60415'", "RE 30522 BED:VIRTUALPOSRACK \"P5120-60415\""},
         {"BED:VIRTUALPOSRACK?", "RA 00000 BED:VIRTUALPOSRACK \"P5120-HomePos\""},
     });
+    // A grid without a plate object shows no assignment: an empty key and rotation 0.
     const std::string location = controller.Ask(input, "BED:CONFIG? 1,1");
     EXPECT_TRUE(std::regex_match(location, std::regex("RA 00000 BED:CONFIG 1,1,\"1,1,1,[0-9]+,'PTB_D1C1','P5120-60025','',"
-                                                      "'S1',0,'',2,'',0,1\"")))
+                                                      "'S1',0,'',0,'',0,1\"")))
         << location;
     const std::string middle = controller.Ask(input, "BED:CONFIG? 3,2");
     EXPECT_TRUE(std::regex_match(middle, std::regex("RA 00000 BED:CONFIG 3,2,\"3,2,1,[0-9]+,'PTB_D3C1','P5120-60051 "
-                                                    "Wellplate Container 3','Wellplate Container 3','S3',1,'',2,'',0,2\"")))
+                                                    "Wellplate Container 3','Wellplate Container 3','S3',1,'',0,'',0,2\"")))
         << middle;
 
     // The lists compare their keyword upper-cased and write it so; one line per user position.
@@ -162,13 +163,21 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
     EXPECT_EQ(0u, units.rfind("LIX0001 BED_UNITS, T\n1,1,1,1,1,1,3,6,55000,3;1,2,0,0,0,0,0,0,0,0;", 0)) << units;
     const std::string locations = listings.List("BED_LOCATIONS");
     EXPECT_TRUE(std::regex_search(locations, std::regex("[;\n]3,3,1,[0-9]+,\"PTB_D3C1\",\"P5120-60051 Wellplate Container 3\","
-                                                        "\"Wellplate Container 3\",\"S3\",1,\"\",2,\"\",0,3;")))
+                                                        "\"Wellplate Container 3\",\"S3\",1,\"\",0,\"\",0,3;")))
         << locations;
     const std::string json = listings.List("bed_locations2");
     EXPECT_TRUE(std::regex_search(json, std::regex("^LI[ X]0001 BED_LOCATIONS2, T\n'\\{\"AVAILABLE\":1,\"CONTAINER\":1,\"DRAWER\":1,"
                                                    "\"KEY\":\"P5120-60025\",\"LOCATIONINDEXBACKREF\":1,\"LOCATIONTYPE\":0,"
                                                    "\"NICENAME\":\"\",\"STAMP\":[0-9]+,\"VOLUME\":\"PTB_D1C1\",\"assignment\":")))
         << json;
+    // Each list is a job of its own, logged as the commands' jobs are, newest first; the JSON list's job has
+    // no name.
+    const std::string listLog = controller.DiagBuffer(input, "BEDCONFIG_TRANSACT");
+    for (const char* job : {"JOB_CMD_LIST_BEDLOCUNITS", "JOB_CMD_LIST_BEDLOCS", "\\?\\?\\?"})
+        EXPECT_TRUE(std::regex_search(listLog, std::regex(std::string("\n[0-9]+, ([0-9]+),") + job +
+                                                          ",RA 0,RA_DONE\n[0-9]+, \\1,\\+,.*,PI1=0,AI=''\n"
+                                                          "[0-9]+, \\1,\\+,PO1=0,AO=''\n")))
+            << job << "\n" << listLog;
     // The calibration device has a domain per rack besides the wash port's.
     // The rack that went out took its domain along.
     domains = listings.List("ROBOTCALIBPARAMS");
@@ -184,7 +193,13 @@ TEST_F(PelkoHostRobotBedTest, ARackConfiguredByHandIsQueriedListedCalibratedAndR
     const std::string unit = ShellText(host.Program(), "call DeviceBCMDumpUsrAccGridUnit(1, 1, 1)");
     EXPECT_TRUE(Contains(unit, "| | Rows: A...C, Columns: 1...6\n| | Filling state in 10% steps:\n| | RC| 1 2 3 4 5 6|\n"))
         << unit;
-    EXPECT_TRUE(Contains(ShellText(host.Program(), "call DeviceBCMDumpShadowConfig(3)"), "==========\nHWPI=3\n==========\n[n/a]"));
+    // The unit's grid JSON comes in short lines, none cut by the console: the unit's text ends with "| |".
+    EXPECT_TRUE(std::regex_search(unit, std::regex("\n\\| \\+-Unit 'U1':\n(\\| \\| [^\n]{1,100}\n){2,}\\| \\|\n"))) << unit;
+    // The shadow store of a position shows the entry asked for, none without an index; of the whole bed
+    // every position's list.
+    EXPECT_TRUE(Contains(ShellText(host.Program(), "call DeviceBCMDumpShadowConfig(3)"),
+                         "==========\nShadow-store,posIdx=-2147483648\n==========\n[INVALID]\n=========="));
+    EXPECT_TRUE(Contains(ShellText(host.Program(), "call DeviceBCMDumpShadowConfig()"), "==========\nHWPI=3\n==========\n[n/a]"));
 
     // The robot moves to a tube of the rack and home again.
     EXPECT_EQ("RA 00000 ROBOT:POS 1,1,1,1,1,2,3", controller.Ask(input, "ROBOT:POS 1,1,1,1,1,2,3"));
@@ -403,7 +418,7 @@ TEST_F(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAn
     drawer2(false);
     EXPECT_EQ("RA 00000 ~BED:SIM:CONTAINER:TAG 2,1,\"P5120-60053\",\"WP1\",\"\"",
               controller.Ask(input, "~BED:SIM:CONTAINER:TAG 2,1,'P5120-60053','WP1',''"));
-    EXPECT_TRUE(Contains(drawer2(true), "'WP1',1,'',2,'',0,1\""));
+    EXPECT_TRUE(Contains(drawer2(true), "'WP1',1,'',0,'',0,1\""));
     EXPECT_EQ("RA 00000 BED:PLATE:SET 2,1,\"*96Morvane*\",4", controller.Ask(input, "BED:PLATE:SET 2,1,'*96Morvane*',4"));
     // The rack goes out with its plate, the grid gets another assignment meanwhile: when the rack comes
     // back, its plate is not the one assigned until the plate is set again.

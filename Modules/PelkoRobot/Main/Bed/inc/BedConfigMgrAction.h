@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class ListSignal;
 class TotabSignal;
 
 // The base of the bed configuration manager's actions: what the manager is to do (the job), a number
@@ -26,6 +27,8 @@ public:
         JOB_CMD_QUERY_BEDLOC = 3,
         JOB_CMD_QUERY_BEDLOCUNIT = 4,
         JOB_CMD_LIST_BEDLOCS = 5,
+        // The JSON list; its job has no name of its own ("???").
+        JOB_CMD_LIST_BEDLOCS_JSON = 6,
         JOB_CMD_LIST_BEDLOCUNITS = 7,
         JOB_CMD_LIST_BEDLOCCALIBSTATE = 8,
         JOB_CMD_SET_WASHPORT = 9,
@@ -54,7 +57,8 @@ public:
 
     // "???" outside the table (6 included).
     static const char* jobName(int32_t job);
-    // 0 to 4 the texts of every action, the manager's results their names, any other "RE <code>".
+    // "RA_DONE" for 0, the manager's results their names, any other code "RE <code>" (the action
+    // base's failures included).
     static std::string resultText(int32_t code);
     // The instrument error number the manager's command handler answers for a result.
     static int32_t replyCode(int32_t code);
@@ -76,6 +80,9 @@ public:
     // one still held unanswered.
     void holdCommand(TotabSignal* command) { heldCommand = command; }
     TotabSignal* takeCommand();
+    // The list request a list job fills; held and freed like the command.
+    void holdList(ListSignal* list) { heldList = list; }
+    ListSignal* takeList();
     // The result kept: the first error wins.
     void keepResult(int32_t code);
     int32_t keptResult() const { return result; }
@@ -101,6 +108,7 @@ private:
     std::vector<std::string> detailLines;
     int32_t result = 0;
     TotabSignal* heldCommand = nullptr;
+    ListSignal* heldList = nullptr;
     HandOverObject resultObject;
     std::string resultTextHeld;
 };

@@ -62,8 +62,6 @@ public:
     const ODF_LocationAddress& configured(size_t position) const { return workingFunctional[position]; }
     const std::vector<Function>& functions() const { return table; }
 
-    static constexpr int32_t NOT_SET = static_cast<int32_t>(0x80000000);
-
 protected:
     BuiltInRack(const std::string& name, uint32_t typeClassId, const std::string& partNumber, int32_t T,
                 CARegEntry* entry, std::vector<Function> table);

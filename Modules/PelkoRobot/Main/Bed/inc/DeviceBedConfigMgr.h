@@ -91,6 +91,8 @@ public:
     std::string locationJson(const UserAccessGrid& grid) const;
     std::string unitText(const UserAccessGrid& grid, int32_t unitIndex, int32_t& result) const;
     std::string calibStateText(const UserAccessGrid& grid) const;
+    // The list's name upper-cased, then the lines of list job job.
+    void fillList(int32_t job, ListSignal& list) const;
     // The dumps: the bed of an HWPI (all six outside 1..6), the shadow store, a user grid with its
     // location or one unit with its fill-state map (unit NOT_SET for the location); missing integer
     // arguments are NOT_SET.
@@ -128,6 +130,9 @@ private:
         std::string key;
         std::string niceName;
         std::string serial;
+        // The assignment, shown only while the grid's container holds the plate object.
+        std::string assignedKey;
+        int32_t rotation = 0;
         std::string shadowKey;
         bool mismatch = false;
         int32_t locationIndex = 0;

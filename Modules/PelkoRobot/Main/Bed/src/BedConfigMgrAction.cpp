@@ -1,6 +1,7 @@
 #include "BedConfigMgrAction.h"
 
 #include "DeviceBedConfigMgr.h"
+#include "ListSignal.h"
 #include "SignalType.h"
 #include "TotabSignal.h"
 
@@ -96,6 +97,8 @@ BedConfigMgrAction::~BedConfigMgrAction()
 {
     if (heldCommand != nullptr)
         heldCommand->free();
+    if (heldList != nullptr)
+        heldList->free();
 }
 
 TotabSignal* BedConfigMgrAction::takeCommand()
@@ -103,6 +106,13 @@ TotabSignal* BedConfigMgrAction::takeCommand()
     TotabSignal* command = heldCommand;
     heldCommand = nullptr;
     return command;
+}
+
+ListSignal* BedConfigMgrAction::takeList()
+{
+    ListSignal* list = heldList;
+    heldList = nullptr;
+    return list;
 }
 
 void BedConfigMgrAction::keepResult(int32_t code)
@@ -123,13 +133,9 @@ const char* BedConfigMgrAction::jobName(int32_t job)
 
 std::string BedConfigMgrAction::resultText(int32_t code)
 {
-    if (code >= RA_DONE && code <= RE_DEPENDENT_ACTION_FAILED)
+    if (code == RA_DONE)
     {
         return commonResultText(code);
-    }
-    if (code == RE_DEVICE_LOCKED)
-    {
-        return "NO_TEXT_DEFINED";
     }
     if (const ResultEntry* entry = FindResult(code))
     {

@@ -1,28 +1,19 @@
 #include "BuiltInRack.h"
 
 #include "BedConfigResult.h"
+#include "BedFunctionalLocations.h"
 #include "HwPayloadContainer.h"
 #include "ODFObject_PelkoRackBase.h"
 #include "ODF_LocalObjectContainer.h"
 #include "ObjectDefinitionFactory.h"
 #include "Trace.h"
 
-namespace
-{
-ODF_LocationAddress Unset()
-{
-    ODF_LocationAddress address;
-    address.Set(BuiltInRack::NOT_SET, BuiltInRack::NOT_SET, BuiltInRack::NOT_SET, BuiltInRack::NOT_SET,
-                BuiltInRack::NOT_SET);
-    return address;
-}
-}  // namespace
-
 BuiltInRack::BuiltInRack(const std::string& name, uint32_t typeClassId, const std::string& partNumber, int32_t T,
                          CARegEntry* entry, std::vector<Function> table)
     : rackName(name), partNumber(partNumber), T(T), table(std::move(table)),
       container(std::make_unique<ODF_LocalObjectContainer>(name, typeClassId, entry, false)),
-      workingFunctional(this->table.size(), Unset()), publishedFunctional(this->table.size(), Unset())
+      workingFunctional(this->table.size(), BedFunctionalLocations::unset()),
+      publishedFunctional(this->table.size(), BedFunctionalLocations::unset())
 {
 }
 
@@ -66,7 +57,7 @@ int32_t BuiltInRack::configure(const ODFObject_PelkoRackBase& object, const std:
 {
     std::unique_ptr<ODFObject_PelkoRackBase> rack(static_cast<ODFObject_PelkoRackBase*>(object.Clone()));
     workingPayload = HwPayloadContainer::createBuiltIn(T, std::move(rack), key);
-    workingFunctional.assign(table.size(), Unset());
+    workingFunctional.assign(table.size(), BedFunctionalLocations::unset());
     bool surplus = false;
     for (const auto& [index, location] : workingPayload->locations)
         for (const auto& [unitIndex, unit] : location->units)
@@ -83,7 +74,7 @@ int32_t BuiltInRack::configure(const ODFObject_PelkoRackBase& object, const std:
                 if (function.code != code || (function.high >= 0 && function.high != high))
                     continue;
                 taken = true;
-                if (workingFunctional[position].tray != NOT_SET)
+                if (BedFunctionalLocations::isSet(workingFunctional[position]))
                 {
                     surplus = true;
                     continue;

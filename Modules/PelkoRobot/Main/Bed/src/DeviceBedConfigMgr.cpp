@@ -152,17 +152,13 @@ void DeviceBedConfigMgr::deinitPhase5(DeInitSignal* signal)
 
 void DeviceBedConfigMgr::publishFunctionalLocations()
 {
-    const auto take = [](const BuiltInRack& rack, size_t position, ODF_LocationAddress& into) {
-        const ODF_LocationAddress& address = rack.functional(position);
-        into = address.tray == BuiltInRack::NOT_SET ? ODF_LocationAddress() : address;
-    };
-    take(*washPort, 0, locations.waste);
-    take(*washPort, 1, locations.needleWash);
-    take(*washPort, 2, locations.draw);
-    take(*virtualPositions, 0, locations.home);
-    take(*virtualPositions, 1, locations.needleMaintenance);
-    take(*virtualPositions, 2, locations.valveMaintenance);
-    take(*virtualPositions, 3, locations.robotPark);
+    locations.waste = washPort->functional(0);
+    locations.needleWash = washPort->functional(1);
+    locations.draw = washPort->functional(2);
+    locations.home = virtualPositions->functional(0);
+    locations.needleMaintenance = virtualPositions->functional(1);
+    locations.valveMaintenance = virtualPositions->functional(2);
+    locations.robotPark = virtualPositions->functional(3);
 }
 
 void DeviceBedConfigMgr::abortStart() {}

@@ -221,6 +221,16 @@ int32_t DeviceBedConfigMgr::runCommand(BedConfigMgrAct_Cmd& action, bool& emits)
                               action, emits);
     case BedConfigMgrAction::JOB_CMD_SET_PLATE:
         return jobSetPlate(action, emits);
+    case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS:
+    case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS_JSON:
+    case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCUNITS:
+    case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCCALIBSTATE:
+        if (ListSignal* list = action.takeList())
+        {
+            fillList(action.getJob(), *list);
+            list->returnToRequester();
+        }
+        return 0;
     default:
         break;
     }
@@ -268,6 +278,11 @@ DeviceBedConfigMgr::LocationFacts DeviceBedConfigMgr::locationFacts(const UserAc
         facts.niceName = payload->identity.niceName;
         facts.serial = payload->identity.serial;
     }
+    if (grid.assignedPlate() != nullptr)
+    {
+        facts.assignedKey = grid.assignedKey;
+        facts.rotation = grid.rotation;
+    }
     const HwPayloadLocation* location = facts.location;
     const bool withPlate = location != nullptr && location->loadingLocation && location->plate != nullptr;
     facts.shadowKey = withPlate ? grid.shadowKey : "";
@@ -282,8 +297,8 @@ std::string DeviceBedConfigMgr::locationText(const UserAccessGrid& grid) const
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
     return std::to_string(grid.drawer) + "," + std::to_string(grid.container) + "," + flag(grid.associated) + "," +
            grid.stamp.toString() + "," + Quoted(facts.volume) + "," + Quoted(facts.key) + "," + Quoted(facts.niceName) +
-           "," + Quoted(facts.serial) + "," + flag(grid.loadingLocation) + "," + Quoted(grid.assignedKey) + "," +
-           std::to_string(grid.rotation) + "," + Quoted(facts.shadowKey) + "," + flag(facts.mismatch) + "," +
+           "," + Quoted(facts.serial) + "," + flag(grid.loadingLocation) + "," + Quoted(facts.assignedKey) + "," +
+           std::to_string(facts.rotation) + "," + Quoted(facts.shadowKey) + "," + flag(facts.mismatch) + "," +
            std::to_string(facts.locationIndex);
 }
 
@@ -292,8 +307,8 @@ std::string DeviceBedConfigMgr::locationJson(const UserAccessGrid& grid) const
     const LocationFacts facts = locationFacts(grid);
     const LocationCalibState state = facts.location != nullptr ? facts.location->calibState : LocationCalibState();
     CAVariant assignment(CAVariant::Object{});
-    assignment["KEY"] = grid.assignedKey;
-    assignment["ROTATION"] = grid.rotation;
+    assignment["KEY"] = facts.assignedKey;
+    assignment["ROTATION"] = facts.rotation;
     assignment["shadowkey"] = facts.shadowKey;
     assignment["MISSMATCH"] = facts.mismatch ? 1 : 0;
     CAVariant calibration(CAVariant::Object{});
@@ -380,17 +395,34 @@ std::string DeviceBedConfigMgr::calibStateText(const UserAccessGrid& grid) const
 bool DeviceBedConfigMgr::handleListSignal(ListSignal* signal)
 {
     const std::string keyword = Upper(signal->getKeyword());
-    if (keyword != "BED_LOCATIONS" && keyword != "BED_LOCATIONS2" && keyword != "BED_UNITS" && keyword != "BED_CALIBSTATE")
+    int32_t job = 0;
+    if (keyword == "BED_LOCATIONS")
+        job = BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS;
+    else if (keyword == "BED_LOCATIONS2")
+        job = BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS_JSON;
+    else if (keyword == "BED_UNITS")
+        job = BedConfigMgrAction::JOB_CMD_LIST_BEDLOCUNITS;
+    else if (keyword == "BED_CALIBSTATE")
+        job = BedConfigMgrAction::JOB_CMD_LIST_BEDLOCCALIBSTATE;
+    else
         return false;
-    signal->addLine(keyword);
+    auto* action = new BedConfigMgrAct_Cmd(job, ODF_LocationAddress(), "");
+    action->holdList(signal);
+    executeActionToSelf(action);
+    return true;
+}
+
+void DeviceBedConfigMgr::fillList(int32_t job, ListSignal& list) const
+{
+    list.addLine(Upper(list.getKeyword()));
     for (const UserAccessGrid& grid : grids)
     {
-        if (keyword == "BED_LOCATIONS")
-            signal->addLine(locationText(grid));
-        else if (keyword == "BED_LOCATIONS2")
-            signal->addLine(locationJson(grid));
-        else if (keyword == "BED_CALIBSTATE")
-            signal->addLine(calibStateText(grid));
+        if (job == BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS)
+            list.addLine(locationText(grid));
+        else if (job == BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS_JSON)
+            list.addLine(locationJson(grid));
+        else if (job == BedConfigMgrAction::JOB_CMD_LIST_BEDLOCCALIBSTATE)
+            list.addLine(calibStateText(grid));
         else
         {
             HwPayloadContainer* payload = nullptr;
@@ -399,12 +431,10 @@ bool DeviceBedConfigMgr::handleListSignal(ListSignal* signal)
                 location = payload->findLocation(grid.locationIndex);
             int32_t result = 0;
             if (location == nullptr || location->units.empty())
-                signal->addLine(unitText(grid, 0, result));
+                list.addLine(unitText(grid, 0, result));
             else
                 for (const auto& [index, unit] : location->units)
-                    signal->addLine(unitText(grid, index, result));
+                    list.addLine(unitText(grid, index, result));
         }
     }
-    signal->returnToRequester();
-    return true;
 }

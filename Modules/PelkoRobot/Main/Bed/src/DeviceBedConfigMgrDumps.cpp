@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -41,6 +43,26 @@ std::vector<int32_t> Arguments(StringTokenizer& tokens, size_t count)
         value = read;
     }
     return values;
+}
+
+// The width of the lines a unit's grid JSON is broken into: well below what a console line holds.
+constexpr size_t JSON_LINE_WIDTH = 100;
+
+// The JSON text in lines of at most JSON_LINE_WIDTH characters, each broken after its last comma where it
+// has one; nothing of the text is dropped.
+std::vector<std::string> JsonLines(const std::string& json)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (json.size() - start > JSON_LINE_WIDTH)
+    {
+        const size_t comma = json.rfind(',', start + JSON_LINE_WIDTH - 1);
+        const size_t end = comma != std::string::npos && comma >= start ? comma + 1 : start + JSON_LINE_WIDTH;
+        lines.push_back(json.substr(start, end - start));
+        start = end;
+    }
+    lines.push_back(json.substr(start));
+    return lines;
 }
 
 std::string Width2(int64_t value)
@@ -117,7 +139,10 @@ std::string DeviceBedConfigMgr::unitDumpText(const BedUnit& unit)
 {
     std::string json;
     unit.grid.ToVariant().ToJSON(json);
-    return "| +-Unit 'U" + std::to_string(unit.index()) + "':\n| | " + json + "\n| |";
+    std::string text = "| +-Unit 'U" + std::to_string(unit.index()) + "':";
+    for (const std::string& line : JsonLines(json))
+        text += "\n| | " + line;
+    return text + "\n| |";
 }
 
 std::string DeviceBedConfigMgr::fillStateText(const BedUnit& unit)
@@ -202,8 +227,9 @@ std::string DeviceBedConfigMgr::shadowText(int32_t HWPI, int32_t position, int32
             text += "\n" + entry(each, static_cast<int32_t>(index));
         return text;
     };
+    // With a position of the bed only the entry asked for; a missing index is no entry.
     if (HWPI >= 1 && HWPI <= 6)
-        return position != ABSENT ? entry(HWPI, position) : all(HWPI);
+        return entry(HWPI, position);
     std::string text;
     for (int32_t each = 1; each <= 6; ++each)
         text += (each == 1 ? "" : "\n") + all(each);

@@ -19,6 +19,7 @@
 #include "TagEventSig.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
 namespace
 {
@@ -100,10 +101,11 @@ bool DeviceBedControl::handleTagActivationCmdSig(TagActivationCmdSig* signal)
 {
     if (findRackTag(signal->getTagName()) == nullptr)
         return false;
+    // A tag file the reader cannot read puts the tag into its error state, and a later activation fails:
+    // the rack then has no tag data, and the program goes on.
     if (signal->getResult() != 0)
-        PANIC(("DeviceBedControl::handleTagActivationCmdSig: " + signal->getTagName() + " activation failed " +
-               std::to_string(signal->getResult()))
-                  .c_str());
+        TRACE_FORCE_STREAM("DeviceBedControl::handleTagActivationCmdSig: " << signal->getTagName()
+                                                                           << " activation failed " << signal->getResult());
     signal->free();
     return true;
 }

@@ -72,10 +72,11 @@ TEST(BedConfigMgrActionTest, ResultTextsAndReplyCodes)
     };
     const std::vector<Case> cases = {
         {0, "RA_DONE", 0},
-        {1, "RE_INTERRUPTED", 29901},
-        {2, "RE_ABORTED", 29901},
-        {3, "RE_DEPENDENT_ACTION_FAILED", 29901},
-        {4, "NO_TEXT_DEFINED", 29901},
+        // The action base's failures have no texts of this device.
+        {1, "RE 1", 29901},
+        {2, "RE 2", 29901},
+        {3, "RE 3", 29901},
+        {4, "RE 4", 29901},
         {5, "RE 5", 29901},
         {-7, "RE -7", 29901},
         {98999, "RE 98999", 29901},

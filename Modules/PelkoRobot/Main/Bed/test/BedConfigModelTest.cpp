@@ -1,5 +1,7 @@
 #include "BedConfigResult.h"
+#include "BedFunctionalLocations.h"
 #include "BedUnit.h"
+#include "CAVariant.h"
 #include "DeviceBedConfigMgr.h"
 #include "HwLocationFrame.h"
 #include "ODFObject_Plate.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,14 @@ TEST(BedConfigModelTest, TheBuiltInRacksGridsServeTheirFunctionalPositions)
         EXPECT_EQ(address(0, 2), washPort.configured(1));
         EXPECT_EQ(address(0, 3), washPort.configured(2));
         EXPECT_EQ(nullptr, washPort.published());
+        // Until the commit the functions have no location: every field of the address is 0x80000000, not
+        // the wash port's tray 0.
+        int32_t fields[5] = {};
+        washPort.functional(0).Get(fields[0], fields[1], fields[2], fields[3], fields[4]);
+        for (int32_t field : fields)
+            EXPECT_EQ(static_cast<int32_t>(0x80000000), field);
+        EXPECT_EQ(BedFunctionalLocations().home, washPort.functional(0));
+        EXPECT_FALSE(BedFunctionalLocations::isSet(washPort.functional(0)));
         washPort.commit();
         ASSERT_NE(nullptr, washPort.published());
         EXPECT_EQ(address(0, 3), washPort.functional(2));
@@ -132,6 +143,38 @@ TEST(BedConfigModelTest, TheBuiltInRacksGridsServeTheirFunctionalPositions)
         EXPECT_EQ(RE_INVALID_CONTAINER_LOCATIONS,
                   rack.configure(*DefaultRack(failure.rack, failure.from, failure.to), failure.rack));
     }
+}
+
+// The unit's grid JSON is broken into short lines, so that a console line holds each; joined again they
+// give the whole JSON text.
+TEST(BedConfigModelTest, TheUnitTextBreaksItsGridJsonIntoShortLines)
+{
+    ODF_PlateGrid grid;
+    grid.grid_type = 3;
+    grid.grid_num_points = ODF_Vector2I{12, 8};
+    grid.volume = 1234.5;
+    const PlateLocation location;
+    const ODFObject_Plate plate("plate", "", 1);
+    BedUnit unit("L", location, plate, 2, grid, HwLocationFrame(1));
+    std::string json;
+    grid.ToVariant().ToJSON(json);
+    ASSERT_GT(json.size(), 200u) << json;
+
+    std::vector<std::string> lines;
+    std::istringstream text(DeviceBedConfigMgr::unitDumpText(unit));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ("| +-Unit 'U1':", lines.front());
+    EXPECT_EQ("| |", lines.back());
+    std::string joined;
+    for (size_t index = 1; index + 1 < lines.size(); ++index)
+    {
+        EXPECT_EQ(0u, lines[index].rfind("| | ", 0)) << lines[index];
+        EXPECT_LE(lines[index].size(), 104u) << lines[index];
+        joined += lines[index].substr(4);
+    }
+    EXPECT_EQ(json, joined);
 }
 
 TEST(BedConfigModelTest, TheFillStateMapShowsTenthsOfTheNominalVolume)

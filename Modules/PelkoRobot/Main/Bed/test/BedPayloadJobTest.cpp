@@ -168,6 +168,8 @@ TEST_F(BedPayloadJobTest, ACommandSendsItsUpdatesOnceItHasChangedTheBed)
          {FC_EMISSION, CALIB_EMISSION, "JOB_CMD_SET_WASHPORT,RA 0,RA_DONE"}},
         {BedConfigMgrAction::JOB_CMD_SET_WASHPORT, 0, "P5120-00000", 0,
          {"JOB_CMD_SET_WASHPORT,RE 99024,RE_ODF_LOAD_FAIL_WITH_FALLBACK"}},
+        // A command job past the commands' numbers fails with the action base's code, which has no text here.
+        {BedConfigMgrAction::JOB_QUERY_VESSELSTATE, 3, "", 0, {"JOB_QUERY_VESSELSTATE,RE 3,RE 3"}},
     };
     for (const auto& each : cases)
     {

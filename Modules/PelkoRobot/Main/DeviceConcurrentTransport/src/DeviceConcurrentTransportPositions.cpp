@@ -36,7 +36,7 @@ void DeviceConcurrentTransport::functionalPositionOf(const ODF_LocationAddress& 
     // A function the bed configuration has no location for matches nothing.
     const BedFunctionalLocations& locations = DeviceBedConfigMgr::getInstance()->functionalLocations();
     for (const Function& function : FUNCTIONS)
-        if (!(locations.*function.location == ODF_LocationAddress()) && location == locations.*function.location)
+        if (BedFunctionalLocations::isSet(locations.*function.location) && location == locations.*function.location)
         {
             posState = function.posState;
             return;

@@ -1,4 +1,5 @@
 #include "ActionDeviceTransport.h"
+#include "BedFunctionalLocations.h"
 #include "CalibJob.h"
 #include "ConcurrentTransportHost.h"
 #include "ConcurrTrnspAct_CalibCmd.h"
@@ -33,7 +34,7 @@ TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
     const TransportPosState at(1, 2, "Vial", ODF_LocationAddress(1, 2));
     const TransportPosState elsewhere(3, 1, "Wash", ODF_LocationAddress(4, 4));
     // The wash position at its bed location, none without a bed configuration.
-    const TransportPosState expandedWash(3, 1, "Needle-Wash", ODF_LocationAddress());
+    const TransportPosState expandedWash(3, 1, "Needle-Wash", BedFunctionalLocations::unset());
     using Make = std::function<ConcurrentTransportAction*()>;
     const struct
     {
@@ -55,8 +56,9 @@ TEST_F(ConcurrentTransportJobsTest, QueriesAndRefusalsComeBeforeTheMove)
          false, at.toString()},
         {"move without access", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); },
          true, 29603, 29603, false, elsewhere.toString()},
-        // Without an object device the wash port's rack is not configured: the vessel query fails.
-        {"move", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); }, false, 99023,
+        // Without an object device the wash port's rack is not configured: its functions have no location,
+        // and the vessel query finds no drawer (RE_INVALID_DRAWER).
+        {"move", [&] { return new ConcurrTrnspAct_MoveToPos(0, true, elsewhere, CTALP(), nullptr); }, false, 99003,
          29605, false, expandedWash.toString()},
         {"home without access", [] { return new ConcurrentTransportAction(ConcurrentTransportAction::KIND_HOME, "Home"); },
          true, 29603, 29603, false, ""},
@@ -234,8 +236,8 @@ TEST_F(ConcurrentTransportJobsTest, AbortsCloseTheValveAtOnceAndRunTheTrailingOp
 }
 
 // The home job and ROBOT:HOME move home on the device itself: the valve is closed as the arm leaves it,
-// then the move fails at the vessel query, the built-in racks not configured without an object device, and its
-// handle is released.
+// then the move fails at the vessel query, Home having no location while the built-in racks are not
+// configured without an object device (RE_INVALID_DRAWER), and its handle is released.
 TEST_F(ConcurrentTransportJobsTest, TheHomeJobMovesHomeOnTheDeviceItself)
 {
     ConcurrentTransportClient client(host.block.id());
@@ -244,7 +246,7 @@ TEST_F(ConcurrentTransportJobsTest, TheHomeJobMovesHomeOnTheDeviceItself)
         device.valveOpen = true;
     });
     const ReturnedAction home = client.Run(new ConcurrentTransportAction(ConcurrentTransportAction::KIND_HOME, "Home"));
-    EXPECT_EQ(home.reply, 99023);
+    EXPECT_EQ(home.reply, 99003);
     EXPECT_EQ(host.valves->Jobs(), (std::vector<ValveJob>{{1, CLOSE, 1}}));
     EXPECT_TRUE(Handles().empty());
 

@@ -1,3 +1,4 @@
+#include "BedFunctionalLocations.h"
 #include "ConcurrentTransportHost.h"
 #include "DTSR.h"
 #include "DeviceTransportAsyncNotification.h"
@@ -26,19 +27,20 @@ DTSR Record(bool valid, int32_t tool, const CTALP& cookie)
 }
 }  // namespace
 
-// Without a bed configuration the functional positions have no location: a location target stays what
-// it is, the all-zero location too.
+// Without a bed configuration the functional positions have no location (every field 0x80000000): a
+// location target stays what it is, the all-zero location too.
 TEST_F(ConcurrentTransportPositionsTest, TargetsExpandIntoTheFunctionalPositionsWithTheirTools)
 {
     const ODF_LocationAddress vial(2, 3);
-    const ODF_LocationAddress none;
+    const ODF_LocationAddress zero;
+    const ODF_LocationAddress none = BedFunctionalLocations::unset();
     const struct
     {
         TransportPosState target;
         TransportPosState expanded;
     } cases[] = {
         {TransportPosState(1, 2, "Vial", vial), TransportPosState(1, 2, "Vial", vial)},
-        {TransportPosState(1, 1, "Zero", none), TransportPosState(1, 1, "Zero", none)},
+        {TransportPosState(1, 1, "Zero", zero), TransportPosState(1, 1, "Zero", zero)},
         {TransportPosState(1, 4, "Vial", vial), TransportPosState(1, 0, "Vial", vial)},
         {TransportPosState(0, 2, "", vial), TransportPosState(0, 1, "Home", none)},
         {TransportPosState(2, 2, "", vial), TransportPosState(2, 2, "Waste", none)},

@@ -32,13 +32,14 @@ TEST(ConcurrentTransportShellTest, TheDumpsShowTheAllocationTheClientsAndTheTran
     EXPECT_TRUE(shows("call DevCT_StateClients()", "DeviceConcurrentTransport: Client-config:\n Client PID=" +
                                                        std::to_string(client.pid) + ", Client ID=" + id +
                                                        ", ECGroup=6\n"));
-    // Without a bed configuration the functions have the all-zero location; the robot park is not shown.
+    // Without a bed configuration the functions have no location (every field 0x80000000); the robot park is
+    // not shown.
     const std::string positions = "DeviceConcurrentTransport: Functional-positions state:\n"
-                                  " Home                =(PosState=0, Name='Home', TRURC=(T=0,R=0,U=0,R=0,C=0), Tool=1)\n"
-                                  " Waste               =(PosState=2, Name='Waste', TRURC=(T=0,R=0,U=0,R=0,C=0), Tool=0)\n";
+                                  " Home                =(PosState=0, Name='Home', TRURC=(T=-2147483648,R=-2147483648,U=-2147483648,R=-2147483648,C=-2147483648), Tool=1)\n"
+                                  " Waste               =(PosState=2, Name='Waste', TRURC=(T=-2147483648,R=-2147483648,U=-2147483648,R=-2147483648,C=-2147483648), Tool=0)\n";
     EXPECT_TRUE(shows("call DevCT_StatePositions()", positions));
     EXPECT_TRUE(shows("call DevCT_StatePositions()", " FC-Valve-Maintenance=(PosState=11, Name='FCValveMaintenance_Left', "
-                                                     "TRURC=(T=0,R=0,U=0,R=0,C=0), Tool=2)\n"));
+                                                     "TRURC=(T=-2147483648,R=-2147483648,U=-2147483648,R=-2147483648,C=-2147483648), Tool=2)\n"));
     EXPECT_FALSE(shows("call DevCT_StatePositions()", "RobotPark"));
     EXPECT_TRUE(shows("call DevCT_StateTransport()",
                       "DeviceConcurrentTransport: Transport-state:\n Position target= (PosState=-1, Name='Unknown'"));
