@@ -1,6 +1,6 @@
 #include "DeviceBedControl.h"
 #include "EventController.h"
-#include "FakeTagHandler.h"
+#include "RackTagAnswers.h"
 #include "OSUtilProcessInfo.h"
 #include "RackTagHandle.h"
 #include "StoreCell.h"
@@ -33,7 +33,7 @@ protected:
         event.setEvent(kind);
         rack.handleTagEvent(event);
     }
-    void Answer(const FakeTagHandler::Answer& answer) { rack.handleTagDataCmd(*answer); }
+    void Answer(const RackTagAnswers::Answer& answer) { rack.handleTagDataCmd(*answer); }
     // The four fields read as a rack of that serial number has them.
     void AnswerRack(const std::string& serial)
     {
@@ -51,7 +51,7 @@ protected:
 
     StoreCell cell;
     RackTagHandle rack{*DeviceBedControl::instance(), HWPI};
-    FakeTagHandler tags{TAG};
+    RackTagAnswers tags{TAG};
 };
 
 // A first appearance reads PN, SN, US and GD; the block is latched once all four have answered, each
@@ -75,7 +75,7 @@ TEST_F(RackTagHandleTest, AFirstAppearanceLatchesTheFourFieldsOnceAllHaveAnswere
         cell.InHost([&] {
             rack.startTagDetection();
             Event(TagEventSig::EVENT_READ);
-            const FakeTagHandler::Answer answers[] = {
+            const RackTagAnswers::Answer answers[] = {
                 each.ok[0] ? tags.Text("PN", "P5120-60025") : tags.Failed("PN"),
                 each.ok[1] ? tags.Text("SN", "S7") : tags.Failed("SN"),
                 each.ok[2] ? tags.Text("US", "user") : tags.Failed("US"),

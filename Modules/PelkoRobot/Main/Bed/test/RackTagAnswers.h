@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-// Stands in for the tag handler of the rack tags: makes the answers to the field reads of one tag as
+// Plays the tag handler of the rack tags by hand: makes the answers to the field reads of one tag as
 // the handler sends them back, each read answered with the value chosen or as failed. The answers are
 // the caller's. Used on one thread.
-class FakeTagHandler
+class RackTagAnswers
 {
 public:
     using Answer = std::unique_ptr<TagDataCmdSig, void (*)(TagDataCmdSig*)>;
 
-    explicit FakeTagHandler(std::string tagName) : tagName(std::move(tagName)) {}
+    explicit RackTagAnswers(std::string tagName) : tagName(std::move(tagName)) {}
 
     // A text field (PN, SN, US, or any other name) read as text.
     Answer Text(const std::string& field, const std::string& text) const
