@@ -23,8 +23,11 @@ class RackTagHandleTest : public ::testing::Test
 protected:
     RackTagHandleTest()
     {
-        // The rack tags send their events to the robot's groups.
-        cell.InHost([] { EventController::registerGroupSender(OSUtil::GetCurrentBlock(), 6); });
+        // The rack tags send their events to the robot's groups, here the core's own controller.
+        cell.InHost([] {
+            EventController::registerGroupSender(OSUtil::GetCurrentBlock(), 6);
+            EventController::registerGroupMember(OSUtil::GetCurrentBlock(), 6);
+        });
     }
 
     void Event(int32_t kind)
@@ -49,13 +52,14 @@ protected:
         return text.substr(text.find(',', text.find(",S=") + 1) + 1);
     }
 
-    StoreCell cell;
+    StoreCell cell{{}, true};
     RackTagHandle rack{*DeviceBedControl::instance(), HWPI};
     RackTagAnswers tags{TAG};
 };
 
 // A first appearance reads PN, SN, US and GD; the block is latched once all four have answered, each
-// failed field shown "[n/a]", and a tag whose every read failed is not present.
+// failed field shown "[n/a]", and a tag whose every read failed is not present. A present tag's new
+// block sends its drawer x 100 + container.
 TEST_F(RackTagHandleTest, AFirstAppearanceLatchesTheFourFieldsOnceAllHaveAnswered)
 {
     const struct
@@ -86,10 +90,12 @@ TEST_F(RackTagHandleTest, AFirstAppearanceLatchesTheFourFieldsOnceAllHaveAnswere
             EXPECT_FALSE(rack.isTagPresent()) << "latched before the fourth answer";
             Answer(answers[3]);
             EXPECT_EQ(std::string(each.fields), Fields());
-            EXPECT_EQ(std::string(each.fields) != "[n/a]", rack.isTagPresent());
+            EXPECT_EQ(std::string(each.fields) != "[n/a]", rack.isTagPresent()) << "after the fourth answer";
             rack.clearDrawerPresent();
             EXPECT_FALSE(rack.isTagPresent());
         });
+        const bool present = std::string(each.fields) != "[n/a]";
+        EXPECT_EQ(present ? std::vector<std::string>{"V29701,201"} : std::vector<std::string>{}, cell.target->Take());
     }
 }
 
@@ -124,5 +130,7 @@ TEST_F(RackTagHandleTest, AnswersWhileNoReadIsRequestedAreIgnored)
         AnswerRack("STRAY");
         EXPECT_EQ("PN='P5120-60025',SN='NEW',US='user',GD=sz=3", Fields());
     });
+    // Only the rack read sent its tag code.
+    EXPECT_EQ(std::vector<std::string>{"V29701,201"}, cell.target->Take());
 }
 }  // namespace
