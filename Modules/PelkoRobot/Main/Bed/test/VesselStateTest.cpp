@@ -11,6 +11,7 @@
 #include "DeviceBedConfigMgr.h"
 #include "DeviceRobotCalibration.h"
 #include "EventController.h"
+#include "FractionConfigFeedBack.h"
 #include "FunctionProcess.h"
 #include "OSUtilProcessInfo.h"
 #include "StoreCell.h"
@@ -33,6 +34,45 @@ ODF_LocationAddress Trurc(int32_t T, int32_t R, int32_t U, int32_t row, int32_t 
     ODF_LocationAddress address;
     address.Set(T, R, U, row, column);
     return address;
+}
+
+// Four vessels: two of drawer 1's front grid, one of its back grid (a rack at the back position serves
+// container 3) and one of drawer 2's.
+const std::vector<ODF_LocationAddress>& Vessels()
+{
+    static const std::vector<ODF_LocationAddress> vessels = {Trurc(1, 1, 1, 1, 1), Trurc(1, 1, 1, 2, 3),
+                                                             Trurc(1, 3, 1, 1, 1), Trurc(2, 1, 1, 1, 1)};
+    return vessels;
+}
+
+// An update of the mode at the address with the volume 0.1, on the four vessels each holding 5 before.
+struct UpdateCase
+{
+    int32_t mode;
+    ODF_LocationAddress address;
+    int32_t result;
+    std::vector<double> volumes;
+};
+
+// Every mode but 1 writes 0; the grids without a location are passed over.
+const std::vector<UpdateCase>& UpdateCases()
+{
+    const double tenth = static_cast<double>(0.1f);
+    static const std::vector<UpdateCase> cases = {
+        {1, Trurc(1, 1, 1, 1, 1), 0, {tenth, 5, 5, 5}},
+        {6, Trurc(1, 1, 1, 2, 3), 0, {5, 0, 5, 5}},
+        {5, Trurc(1, 1, 1, 0, 0), 0, {0, 0, 5, 5}},
+        {4, Trurc(1, 3, 0, 0, 0), 0, {5, 5, 0, 5}},
+        {3, Trurc(1, 0, 0, 0, 0), 0, {0, 0, 0, 5}},
+        {2, Trurc(0, 0, 0, 0, 0), 0, {0, 0, 0, 0}},
+        // A grid without a location: nothing to write, no error.
+        {1, Trurc(3, 2, 1, 1, 1), 0, {5, 5, 5, 5}},
+        {7, Trurc(1, 1, 1, 1, 1), RE_INVALID_USRACCGRID_LOC, {5, 5, 5, 5}},
+        {6, Trurc(1, 1, 1, 4, 1), RE_INVALID_LOCATION_UNITRCPOS, {5, 5, 5, 5}},
+        {5, Trurc(1, 1, 2, 0, 0), RE_INVALID_LOCATION_UNITRCPOS, {5, 5, 5, 5}},
+        {1, Trurc(4, 1, 1, 1, 1), RE_INVALID_DRAWER, {5, 5, 5, 5}},
+    };
+    return cases;
 }
 
 // Tube racks at drawer 1's two positions and drawer 2's front, the wash port and the virtual positions
@@ -83,6 +123,19 @@ protected:
     {
         VesselStateInfo state;
         return Query(address, state) == 0 ? state.content.volume_ul : -1.0;
+    }
+    // Each of the four vessels holds 5.
+    void FillVessels()
+    {
+        for (const ODF_LocationAddress& vessel : Vessels())
+            ASSERT_EQ(0, Update(1, vessel, 5.0));
+    }
+    std::vector<double> Volumes()
+    {
+        std::vector<double> volumes;
+        for (const ODF_LocationAddress& vessel : Vessels())
+            volumes.push_back(Volume(vessel));
+        return volumes;
     }
     int32_t Update(int32_t mode, const ODF_LocationAddress& address, double volume)
     {
@@ -153,44 +206,32 @@ TEST_F(VesselStateTest, AnAddressResolvesThroughTheGridOrTheBuiltInRacks)
         EXPECT_EQ(each.result, Query(each.address, state)) << each.address.ToString();
 }
 
-// What each update mode writes, on four vessels: two of drawer 1's front grid, one of its back grid (a rack at
-// the back position serves container 3) and
-// one of drawer 2's. Every mode but 1 writes 0; the grids without a location are passed over.
+// What each update mode writes, and what it refuses.
 TEST_F(VesselStateTest, EachUpdateModeWritesItsSelectionOfVessels)
 {
-    const ODF_LocationAddress vessels[] = {Trurc(1, 1, 1, 1, 1), Trurc(1, 1, 1, 2, 3), Trurc(1, 3, 1, 1, 1),
-                                           Trurc(2, 1, 1, 1, 1)};
-    const double tenth = static_cast<double>(0.1f);
-    const struct
-    {
-        int32_t mode;
-        ODF_LocationAddress address;
-        int32_t result;
-        std::vector<double> volumes;
-    } cases[] = {
-        {1, Trurc(1, 1, 1, 1, 1), 0, {tenth, 5, 5, 5}},
-        {6, Trurc(1, 1, 1, 2, 3), 0, {5, 0, 5, 5}},
-        {5, Trurc(1, 1, 1, 0, 0), 0, {0, 0, 5, 5}},
-        {4, Trurc(1, 3, 0, 0, 0), 0, {5, 5, 0, 5}},
-        {3, Trurc(1, 0, 0, 0, 0), 0, {0, 0, 0, 5}},
-        {2, Trurc(0, 0, 0, 0, 0), 0, {0, 0, 0, 0}},
-        // A grid without a location: nothing to write, no error.
-        {1, Trurc(3, 2, 1, 1, 1), 0, {5, 5, 5, 5}},
-        {7, Trurc(1, 1, 1, 1, 1), RE_INVALID_USRACCGRID_LOC, {5, 5, 5, 5}},
-        {6, Trurc(1, 1, 1, 4, 1), RE_INVALID_LOCATION_UNITRCPOS, {5, 5, 5, 5}},
-        {5, Trurc(1, 1, 2, 0, 0), RE_INVALID_LOCATION_UNITRCPOS, {5, 5, 5, 5}},
-        {1, Trurc(4, 1, 1, 1, 1), RE_INVALID_DRAWER, {5, 5, 5, 5}},
-    };
-    for (const auto& each : cases)
+    for (const UpdateCase& each : UpdateCases())
     {
         SCOPED_TRACE(std::to_string(each.mode) + " at " + each.address.ToString());
-        for (const ODF_LocationAddress& vessel : vessels)
-            ASSERT_EQ(0, Update(1, vessel, 5.0));
+        FillVessels();
         EXPECT_EQ(each.result, Update(each.mode, each.address, 0.1));
-        std::vector<double> volumes;
-        for (const ODF_LocationAddress& vessel : vessels)
-            volumes.push_back(Volume(vessel));
-        EXPECT_EQ(each.volumes, volumes);
+        EXPECT_EQ(each.volumes, Volumes());
+    }
+}
+
+// The fraction collector's feedback of types 1 to 6 is the update of that mode.
+TEST_F(VesselStateTest, CollectorFeedbackUpdatesTheVesselsOfItsType)
+{
+    DeviceBedConfigMgr& manager = *DeviceBedConfigMgr::getInstance();
+    for (const UpdateCase& each : UpdateCases())
+    {
+        if (each.result != 0 || each.volumes == std::vector<double>{5, 5, 5, 5})
+            continue;
+        SCOPED_TRACE(std::to_string(each.mode) + " at " + each.address.ToString());
+        FillVessels();
+        int32_t T = 0, R = 0, U = 0, row = 0, column = 0;
+        each.address.Get(T, R, U, row, column);
+        cell.InHost([&] { manager.sigHandler(new FractionConfigFeedBack(each.mode, T, R, U, row, column, 0.1)); });
+        EXPECT_TRUE(WaitUntil([&] { return Volumes() == each.volumes; })) << ::testing::PrintToString(Volumes());
     }
 }
 
