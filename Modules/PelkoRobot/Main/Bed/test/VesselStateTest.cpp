@@ -1,20 +1,12 @@
-#include "ActionTestSupport.h"
 #include "BedConfigMgrAct_Cmd.h"
-#include "BedConfigMgrAct_ConfigPhysPayLoad.h"
 #include "BedConfigMgrAct_QueryVesselStateWithLock.h"
 #include "BedConfigMgrAct_UnlockVesselStateWithLock.h"
 #include "BedConfigMgrAct_UpdateVesselState.h"
 #include "BedConfigResult.h"
-#include "ContainerTagDataBlock.h"
-#include "DefaultRackDefinitions.h"
-#include "DeviceAutoCalib.h"
+#include "BedManagerCell.h"
 #include "DeviceBedConfigMgr.h"
-#include "DeviceRobotCalibration.h"
-#include "EventController.h"
 #include "FractionConfigFeedBack.h"
 #include "FunctionProcess.h"
-#include "OSUtilProcessInfo.h"
-#include "StoreCell.h"
 #include "VesselStateInfo.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +74,8 @@ class VesselStateTest : public ::testing::Test
 protected:
     VesselStateTest()
     {
-        cell.InHost([] {
-            EventController::registerGroupSender(OSUtil::GetCurrentBlock(), 6);
-            buildDefaultRackDefinitions();
-        });
         for (int32_t HWPI : RACKS)
-            EXPECT_EQ(0, ExecuteAndTakeBack(new BedConfigMgrAct_ConfigPhysPayLoad(Tag(HWPI, true))));
+            EXPECT_EQ(0, BedManagerCell::Place(HWPI, RACK));
         EXPECT_EQ(0, ExecuteAndTakeBack(new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_SET_WASHPORT, Trurc(0, 0, 0, 0, 0),
                                                                 "P5120-60415")));
         EXPECT_EQ(0, ExecuteAndTakeBack(new BedConfigMgrAct_Cmd(BedConfigMgrAction::JOB_CMD_SET_VIRTPOSRACK,
@@ -96,21 +84,9 @@ protected:
     ~VesselStateTest() override
     {
         for (int32_t HWPI : RACKS)
-            EXPECT_EQ(0, ExecuteAndTakeBack(new BedConfigMgrAct_ConfigPhysPayLoad(Tag(HWPI, false))));
+            EXPECT_EQ(0, BedManagerCell::Clear(HWPI));
     }
 
-    static ContainerTagDataBlock Tag(int32_t HWPI, bool present)
-    {
-        ContainerTagDataBlock block(HWPI);
-        if (!present)
-            block.setPresent(false);
-        else
-        {
-            block.setPN(RACK);
-            block.setSN("S" + std::to_string(HWPI));
-        }
-        return block;
-    }
     // The direct query of the address: its result, the state in state.
     int32_t Query(const ODF_LocationAddress& address, VesselStateInfo& state)
     {
@@ -165,7 +141,8 @@ protected:
     }
 
     static constexpr int32_t RACKS[] = {1, 2, 3};
-    StoreCell cell{{DeviceRobotCalibration::getInstance(), DeviceBedConfigMgr::getInstance(), DeviceAutoCalib::instance()}};
+    BedManagerCell bed;
+    StoreCell& cell = bed.cell;
 };
 
 // A bed address goes through the user grid of its drawer and container; tray 0 is the wash port's
