@@ -1,3 +1,4 @@
+#include "EventLine.h"
 #include "RobotReadyHost.h"
 #include "RunningHost.h"
 #include "TestFolder.h"
@@ -13,21 +14,6 @@
 // counts the locks of a drawer without holder, and a rack tag logs each change of its tag data.
 namespace
 {
-// Reads the event unit until an event line matches: true when one does before the unit falls silent.
-bool NextEvent(HostController& controller, uint16_t events, const std::string& pattern)
-{
-    const std::regex line(pattern);
-    for (;;)
-    {
-        controller.Send(TavokGrant(events));
-        const std::string unit = controller.AnswerOn(events);
-        if (unit.empty())
-            return false;
-        if (std::regex_search(unit, line))
-            return true;
-    }
-}
-
 class PelkoHostBedControlTest : public ::testing::Test
 {
 protected:

@@ -1,5 +1,6 @@
 #include "ControllerShell.h"
 #include "HostListings.h"
+#include "EventLine.h"
 #include "RobotReadyHost.h"
 #include "RunningHost.h"
 #include "ShellFunctionList.h"
@@ -29,21 +30,6 @@ std::regex TubeRackIn(const std::string& volume)
 {
     return std::regex("\"NAMEKEY\":\"P5120-60025\",\"TYPENAME\":\"[^\"]+\",\"dbvolume\":\"" + volume + "\"",
                       std::regex::icase);
-}
-
-// Reads the event unit until an event line matches: true when one does before the unit falls silent.
-bool NextEvent(HostController& controller, uint16_t events, const std::string& pattern)
-{
-    const std::regex line(pattern);
-    for (;;)
-    {
-        controller.Send(TavokGrant(events));
-        const std::string unit = controller.AnswerOn(events);
-        if (unit.empty())
-            return false;
-        if (std::regex_search(unit, line))
-            return true;
-    }
 }
 
 // Each test's program, started in a root folder of the test's own with its robot ready.
