@@ -2,29 +2,19 @@
 #include "ActionBedControl.h"
 #include "ActionRobotCalibStore.h"
 #include "ActionTestSupport.h"
+#include "FileSystemForcedLines.h"
 #include "StringTokenizer.h"
-#include "TraceForced.h"
 #include "TraceFunction.h"
 #include "TraceRegistry.h"
 #include "TraceScope.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::mutex forcedMutex;
-std::vector<std::string> forcedLines;
-
-void RecordForced(const char*, int, const std::string& text)
-{
-    std::lock_guard<std::mutex> guard(forcedMutex);
-    forcedLines.push_back(text);
-}
-
 const TraceFunction* FindFunction(const std::string& usage)
 {
     for (const TraceFunction* function : TraceRegistry::instance().getFunctions())
@@ -37,7 +27,7 @@ const TraceFunction* FindFunction(const std::string& usage)
 // dump without any writes one block per drawer position, each empty here.
 TEST(BedRegistrationsTest, TheBedDumpsAnswerWithTheirBlocks)
 {
-    SetTraceForcedReceiver(&RecordForced);
+    FileSystemForcedLines forced;
     const struct
     {
         const char* usage;
@@ -54,18 +44,17 @@ TEST(BedRegistrationsTest, TheBedDumpsAnswerWithTheirBlocks)
         SCOPED_TRACE(each.usage);
         const TraceFunction* function = FindFunction(each.usage);
         ASSERT_NE(nullptr, function);
-        forcedLines.clear();
+        (void)forced.Take();
         StringTokenizer tokens(each.arguments, ", ");
         EXPECT_EQ(each.result, function->call(tokens));
     }
-    std::lock_guard<std::mutex> guard(forcedMutex);
-    ASSERT_EQ(1u, forcedLines.size());
+    const std::vector<std::string> lines = forced.Take();
+    ASSERT_EQ(1u, lines.size());
     std::string expected;
     for (int hwpi = 1; hwpi <= 6; ++hwpi)
         expected += std::string(hwpi == 1 ? "" : "\n") + "==========\nBed(RFID),HWPI=" + std::to_string(hwpi) +
                     ",S=0\n==========\n[n/a]\n==========";
-    EXPECT_EQ(expected, forcedLines.front());
-    SetTraceForcedReceiver(nullptr);
+    EXPECT_EQ(expected, lines.front());
 }
 
 TEST(BedRegistrationsTest, TraceScopesOfTheBedAndCalibrationSources)

@@ -8,13 +8,12 @@
 #include "SignalRegistry.h"
 #include "StoreCell.h"
 #include "StringTokenizer.h"
-#include "TraceForced.h"
+#include "FileSystemForcedLines.h"
 #include "TraceFunction.h"
 #include "TraceRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -229,14 +228,6 @@ TEST(RobotCalibStoreTest, FindPointSearchesTheSlotsInOrder)
     EXPECT_FALSE(hit);
 }
 
-std::mutex forcedMutex;
-std::vector<std::string> forcedLines;
-void RecordForced(const char*, int, const std::string& text)
-{
-    std::lock_guard<std::mutex> guard(forcedMutex);
-    forcedLines.push_back(text);
-}
-
 const TraceFunction* StateCommand()
 {
     for (const TraceFunction* function : TraceRegistry::instance().getFunctions())
@@ -253,13 +244,15 @@ TEST(RobotCalibStoreTest, ShellDumpOfTheTableAndOfOneDomain)
     EXPECT_TRUE(Update(cell, 0, 1, CDO_PRESENT, 4, Measured(2)));
     const TraceFunction* command = StateCommand();
     ASSERT_NE(nullptr, command);
-    SetTraceForcedReceiver(&RecordForced);
-    StringTokenizer none("", ", ");
-    EXPECT_EQ(TraceFunction::SUCCESS, command->call(none));
-    StringTokenizer one("0, 1", ", ");
-    EXPECT_EQ(TraceFunction::SUCCESS, command->call(one));
-    SetTraceForcedReceiver(nullptr);
-    std::lock_guard<std::mutex> guard(forcedMutex);
+    std::vector<std::string> forcedLines;
+    {
+        FileSystemForcedLines forced;
+        StringTokenizer none("", ", ");
+        EXPECT_EQ(TraceFunction::SUCCESS, command->call(none));
+        StringTokenizer one("0, 1", ", ");
+        EXPECT_EQ(TraceFunction::SUCCESS, command->call(one));
+        forcedLines = forced.Take();
+    }
     ASSERT_EQ(2u, forcedLines.size());
 
     const std::string rule97(97, '=');

@@ -1,11 +1,10 @@
 #include "DeviceBedControl.h"
+#include "FileSystemForcedLines.h"
 #include "RackTagHandle.h"
 #include "TagActivationCmdSig.h"
-#include "TraceForced.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,11 @@
 // control writes the failure and goes on; a tag it does not own stays the robot module's.
 namespace
 {
-std::mutex forcedMutex;
-std::vector<std::string> forcedLines;
-
-void RecordForced(const char*, int, const std::string& text)
-{
-    std::lock_guard<std::mutex> guard(forcedMutex);
-    forcedLines.push_back(text);
-}
-
 TEST(TagActivationFailureTest, AFailedRackTagActivationIsWrittenAndTheProgramGoesOn)
 {
     DeviceBedControl& control = *DeviceBedControl::instance();
     const std::string tagName = control.getRackTagByIndex(3)->getTagName();
-    SetTraceForcedReceiver(&RecordForced);
+    FileSystemForcedLines forced;
     const struct
     {
         std::string tag;
@@ -41,18 +31,13 @@ TEST(TagActivationFailureTest, AFailedRackTagActivationIsWrittenAndTheProgramGoe
     for (const auto& each : cases)
     {
         SCOPED_TRACE(each.tag + " " + std::to_string(each.result));
-        {
-            std::lock_guard<std::mutex> guard(forcedMutex);
-            forcedLines.clear();
-        }
+        (void)forced.Take();
         auto* activation = new TagActivationCmdSig(each.tag);
         activation->setResult(each.result);
         EXPECT_EQ(each.taken, control.handleTagActivationCmdSig(activation));
         if (!each.taken)
             activation->free();
-        std::lock_guard<std::mutex> guard(forcedMutex);
-        EXPECT_EQ(each.lines, forcedLines);
+        EXPECT_EQ(each.lines, forced.Take());
     }
-    SetTraceForcedReceiver(nullptr);
 }
 }  // namespace
