@@ -1,4 +1,5 @@
 #include "EventLine.h"
+#include "SimulatedDrawer.h"
 #include "RobotReadyHost.h"
 #include "RunningHost.h"
 #include "TestFolder.h"
@@ -63,16 +64,8 @@ TEST_F(PelkoHostBedControlTest, ARackTagLogsEachChangeOfItsTagData)
 {
     const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
     ASSERT_NE(HostController::REFUSED, events);
-    ASSERT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0",
-              AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0"));
-    // Drawer 1's racks are simulated once the simulation is switched on again.
-    controller.ExpectAnswers(input, {
-        {"~BED:SIM 1", "RA 00000 ~BED:SIM 1"},
-        {"~BED:SIM:CONTAINER:TAG 1,1,'P5120-60058','X1',''",
-         "RA 00000 ~BED:SIM:CONTAINER:TAG 1,1,\"P5120-60058\",\"X1\",\"\""},
-        {"~BED:SIM:DRAWER 1,1,1,0", "RA 00000 ~BED:SIM:DRAWER 1,1,1,0"},
-    });
-    EXPECT_TRUE(NextEvent(controller, events, "^EV 29701, [0-9]+, 101$"));
+    // Drawer 1 comes in simulated with a tagged rack.
+    ASSERT_TRUE(PushDrawerOneWithATaggedRack(controller, host.Program(), input, events));
     EXPECT_EQ("RA 00000 ~BED:SIM:DRAWER 1,0,1,0", controller.Ask(input, "~BED:SIM:DRAWER 1,0,1,0"));
     EXPECT_TRUE(NextEvent(controller, events, "^EV 29700, [0-9]+, 11$"));
     // Newest first: gone with the drawer, then present with it.

@@ -1,6 +1,7 @@
 #include "ControllerShell.h"
 #include "HostListings.h"
 #include "EventLine.h"
+#include "SimulatedDrawer.h"
 #include "RobotReadyHost.h"
 #include "RunningHost.h"
 #include "ShellFunctionList.h"
@@ -296,17 +297,9 @@ TEST_F(PelkoHostRobotBedTest, DrawersAreLockedByTheirHoldersAndReleasedAfterTheF
 {
     const uint16_t events = controller.Open(RunningHost::FIRST_CORE_TYPE, "EV", HostController::OUT_ONLY);
     ASSERT_NE(HostController::REFUSED, events);
-    ASSERT_EQ("RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0",
-              AskUntil(controller, host.Program(), input, "ACT:BED:DRAWERS?", "RA 00000 ACT:BED:DRAWERS 0,0,1,0,1,0"));
     // Drawer 1 comes in simulated with a tagged rack: in the poll that sees it in, the rack's tag code and
     // the presence digits; then the bed's change once the rack is configured.
-    controller.ExpectAnswers(input, {
-        {"~BED:SIM 1", "RA 00000 ~BED:SIM 1"},
-        {"~BED:SIM:CONTAINER:TAG 1,1,'P5120-60058','X1',''",
-         "RA 00000 ~BED:SIM:CONTAINER:TAG 1,1,\"P5120-60058\",\"X1\",\"\""},
-        {"~BED:SIM:DRAWER 1,1,1,0", "RA 00000 ~BED:SIM:DRAWER 1,1,1,0"},
-    });
-    EXPECT_TRUE(NextEvent(controller, events, "^EV 29701, [0-9]+, 101$"));
+    ASSERT_TRUE(PushDrawerOneWithATaggedRack(controller, host.Program(), input, events));
     EXPECT_TRUE(NextEvent(controller, events, "^EV 29700, [0-9]+, 111$"));
     EXPECT_TRUE(NextEvent(controller, events, "^EV 29702, [0-9]+, [0-9]+$"));
     EXPECT_EQ(0u, AskUntil(controller, host.Program(), input, "BED:CONFIG? 1,1", "RA 00000 BED:CONFIG 1,1,\"1,1,1,")
