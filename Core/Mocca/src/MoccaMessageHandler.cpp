@@ -717,7 +717,12 @@ void MoccaMessageHandler::adoptStamp(uint16_t stamp, int32_t time, bool quiet)
 void MoccaMessageHandler::clearStamp(uint16_t reason, bool logged)
 {
     const uint16_t stamp = MoccaProcess::getCurrentAnalysisStamp();
-    OSUtil::Send(new ClearAnalysisStampSignal(reason), runTimerPid);
+    // The run timer publishes the next stamp when it takes the clear, and the next start makes that
+    // stamp current as soon as the event controller accepts it: the handler goes on (and reports the
+    // analysis's end) only once the run timer has done so, or a start at once could take the ended one.
+    SigBase* signal = new ClearAnalysisStampSignal(reason);
+    if (OSUtil::SendSynchronousSignal(signal, runTimerPid, nullptr, -1) == OSUtil::SYNC_RETURNED && signal != nullptr)
+        signal->free();
     lastClearTime = calendarNow();
     if (logged && history)
         history->enter(nullptr, static_cast<unsigned>(lastClearTime), 0, static_cast<int>(reason),

@@ -237,9 +237,10 @@ void RunTimer::sigHandler(SigBase* signal)
         handleSetStamp(set);
     else if (signalCast<ClearAnalysisStampSignal>(signal) != nullptr)
     {
-        signal->free();
         currentStamp = 0;
         publishNextStamp();
+        // Its sender waits until the next stamp is published.
+        signal->ReturnToSender();
     }
     else if (auto* remote = signalCast<RemoteStartSignal>(signal))
         handleRemoteStart(remote);

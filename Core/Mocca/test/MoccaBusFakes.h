@@ -95,8 +95,10 @@ public:
             handleSystemSignal(signal);
             return;
         }
-        // Once answered the signal belongs to someone else: its name is taken before.
-        const std::string name = signal->getType().getName();
+        // Once answered the signal belongs to someone else: its description is taken before (a data
+        // signal's only by its name: describing it takes its data).
+        const std::string name =
+            signalCast<VeltoGenericDataSig>(signal) != nullptr ? signal->getType().getName() : Describe(signal);
         if (answer && answer(signal))
         {
             Note(name);

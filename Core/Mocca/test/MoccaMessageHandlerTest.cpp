@@ -87,11 +87,26 @@ protected:
     {
         if (auto* create = signalCast<CreateAnalysisStampSignal>(signal))
             create->setAnswer(nextStamp++, STAMP_TIME);
-        else if (signalCast<SetAnalysisStampSignal>(signal) == nullptr)
+        else if (signalCast<ClearAnalysisStampSignal>(signal) != nullptr && holdClear)
+        {
+            heldClear = signal;
+            return true;
+        }
+        else if (signalCast<EventSignal>(signal) != nullptr && heldClear != nullptr)
+        {
+            // The release: the held clear goes back.
+            signal->free();
+            signal = heldClear;
+            heldClear = nullptr;
+        }
+        else if (signalCast<SetAnalysisStampSignal>(signal) == nullptr &&
+                 signalCast<ClearAnalysisStampSignal>(signal) == nullptr)
             return false;
         signal->ReturnToSender();
         return true;
     }
+    // Returns a clear that the run timer holds.
+    void ReleaseClear() { OSUtil::Send(new EventSignal('I', 0, 0, 0, false), RunTimer().GetPid()); }
 
     Collector& Router() { return *fakes[0]; }
     Collector& RunTimer() { return *fakes[1]; }
@@ -166,6 +181,9 @@ protected:
     std::unique_ptr<RecordingEventController> eventController;
     std::unique_ptr<MoccaMessageHandler> handler;
     std::atomic<uint16_t> nextStamp{FIRST_STAMP};
+    // Whether the run timer holds a clear until it is released; the one it holds (its own thread's).
+    std::atomic<bool> holdClear{false};
+    SigBase* heldClear = nullptr;
 };
 
 TEST_F(MoccaMessageHandlerTest, ASingleModuleGoesThroughEveryPhaseAtOnce)
@@ -320,6 +338,35 @@ TEST_F(MoccaMessageHandlerTest, TwoModulesCountEachOthersMessagesThroughASingleA
     EXPECT_EQ("time,type,#of modules,stamp", history[0]);
     EXPECT_EQ(",1, 3, 2,   0", history[1].substr(history[1].find(',')));
     EXPECT_EQ(",0, 1, 2,   0", history[2].substr(history[2].find(',')));
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+// The run timer publishes the next stamp when it takes the clear, and a start that the event controller
+// accepts makes that stamp current at once: the end of the analysis (trigger 22) is reported, and the
+// state asked, only once the run timer has taken the clear, so that a start at once never takes the
+// stamp of the analysis that ended.
+TEST_F(MoccaMessageHandlerTest, TheEndOfAnAnalysisIsReportedOnlyOnceTheRunTimerHasTakenItsClear)
+{
+    holdClear = true;
+    Node(VeltoGenericNetSig::KIND_NEW_NODE, 5);
+    Message(5, static_cast<int32_t>(OSUtil::GetTime()), 9);
+    Message(6);
+    Event(5);
+    Event(7);
+    Event(1);
+    Message(21);
+    EXPECT_EQ("\"PEnd\",2,2,2", Moca());
+    Event(9);
+    Message(2);
+    EXPECT_TRUE(WaitUntil([&] {
+        const Strings seen = RunTimer().Seen();
+        return std::find(seen.begin(), seen.end(), "Clear 1") != seen.end();
+    }));
+    const std::vector<int32_t> beforeTheClear = Triggers();
+    EXPECT_EQ(std::find(beforeTheClear.begin(), beforeTheClear.end(), 22), beforeTheClear.end());
+    ReleaseClear();
+    ExpectTriggers({22});
+    EXPECT_EQ("\"Idle\",0,2,2", Moca());
     EXPECT_TRUE(panics.Texts().empty());
 }
 

@@ -219,7 +219,12 @@ TEST_F(RunTimerTest, StampsFollow4094With1AndAConflictIsReported)
     EXPECT_EQ(1, runTimer->getCurrentStamp());
     EXPECT_EQ((Strings{"E11001:5:0"}), outputs.Events());
     EXPECT_EQ((std::vector<int32_t>{1}), outputs.Triggers());
-    ToRunTimer(new ClearAnalysisStampSignal(1));
+    // The clear comes back once the next stamp is published.
+    RunInBlock(block, [&] {
+        OSUtil::Send(new ClearAnalysisStampSignal(1), runTimer->GetPid());
+        SignalHandle<ClearAnalysisStampSignal> cleared = ReceiveSignal<ClearAnalysisStampSignal>(5000);
+        EXPECT_NE(nullptr, cleared);
+    });
     EXPECT_EQ(0, runTimer->getCurrentStamp());
     EXPECT_EQ("RA 00000 ~ASMP 1", Ask("~ASMP?"));
 }

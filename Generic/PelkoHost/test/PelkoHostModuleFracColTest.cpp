@@ -320,6 +320,7 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
     // The bed has no positions: the method collects nothing, and the preparation asks for none.
     EXPECT_EQ("RA 00000 FRACCOL:ENABLE:METHOD 0", controller.Ask(unit, "FRACCOL:ENABLE:METHOD 0"));
     // Without a stop time the run goes on until it is stopped; meanwhile a host may not move the valve.
+    const size_t firstRun = program.ErrorOutput().size();
     EXPECT_EQ("RA 00000 STRT", controller.Ask(unit, "STRT"));
     const std::string running = "RA 00000 COSY:ACT -2,\"COSY:SYNC -2,303,80000\"";
     EXPECT_EQ(running, AskUntil(controller, program, unit, "COSY:ACT? -2", running));
@@ -335,7 +336,6 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
     // With a stop time in both cores the runs end by themselves, and a second start runs as the first.
     for (const uint16_t core : {unit, sampler})
         EXPECT_EQ("RA 00000 STPT 0.02", controller.Ask(core, "STPT 0.02"));
-    const size_t runs = program.ErrorOutput().size();
     for (int start = 0; start < 2; ++start)
     {
         SCOPED_TRACE(start);
@@ -346,7 +346,9 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
         EXPECT_EQ("RA 00000 ~ERR \"no error\"", controller.Ask(unit, "~ERR?"));
     }
 
-    // The end of each run moved the valve home through a set-position request, received and answered.
+    // The end of the first run moved the valve home through a set-position request, received and
+    // answered: the collection had not moved it before. A later run's own move home is dropped when the
+    // collection takes the run's end and the analysis's end in one tick, the valve being at home already.
     const std::string requests = controller.DiagBuffer(unit, "PelkoFC_IF_Sigs");
     for (const char* row :
          {"\n[0-9]+, 3,receive ,[0-9]+", "\n[0-9]+, 3,send    ,[0-9]+", "\n[0-9]+, 4,send    ,[0-9]+"})
@@ -357,9 +359,10 @@ TEST(PelkoHostModuleFracColTest, AStartRunsTheMainListToItsEndThroughTheRobotAnd
         << actions;
     EXPECT_NE(std::string::npos, actions.find("PFCAAJOB_LOCKTRAY, RA 0, ")) << actions;
     // The valve reached the bed's home, where the collection already knows the robot to stand.
-    EXPECT_TRUE(program.WaitForErrorTextAfter(" GFC: at home\n", runs)) << program.ErrorOutput().substr(runs);
-    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("send update to GFC", runs))
-        << program.ErrorOutput().substr(runs);
+    EXPECT_TRUE(program.WaitForErrorTextAfter(" GFC: at home\n", firstRun))
+        << program.ErrorOutput().substr(firstRun);
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("send update to GFC", firstRun))
+        << program.ErrorOutput().substr(firstRun);
     const std::string state = ShellText(program, "call DevFCA_State()");
     EXPECT_NE(std::string::npos, state.find("PelkoFCAutomationDevice: State:\n Is allocated=0\n"
                                             " FC alias pos.    TRURC=(T=-1,R=1,U=1,R=1,C=1)\n"
