@@ -76,13 +76,18 @@ public:
     // Called by the manager once the job has finished, before it logs the job.
     virtual void appendReplyDetails() {}
 
-    // The instrument command the job answers when it finishes; the action holds it until then and frees
-    // one still held unanswered.
+    // The instrument command the job answers when it finishes; the action holds it until then. One still
+    // held when the action goes, a job dropped before it ran, is answered with RE_ABORTED.
     void holdCommand(TotabSignal* command) { heldCommand = command; }
-    TotabSignal* takeCommand();
-    // The list request a list job fills; held and freed like the command.
+    // The held command, still the action's; null when none.
+    TotabSignal* getHeldCommand() const { return heldCommand; }
+    // The list request a list job fills; held like the command, and one still held when the action goes
+    // is returned without lines.
     void holdList(ListSignal* list) { heldList = list; }
     ListSignal* takeList();
+    // Answers what the action still holds: the command with the reply code of the result, the list as it
+    // stands. Nothing is held afterwards.
+    void answerHeld(int32_t result);
     // The result kept: the first error wins.
     void keepResult(int32_t code);
     int32_t keptResult() const { return result; }

@@ -118,6 +118,9 @@ protected:
     void abortDone() override;
     void doAction(uint32_t channel, bool abortRequested) override;
     void finishAction(int32_t resultCode, uint32_t channel) override;
+    // A job refused before it runs ends as a finished one does: its command or list is answered with the
+    // refusal's result.
+    void refuseRequest(OpSeqAction* action, int32_t resultCode) override;
     // The shell's dumps run here.
     void receiveSignal(SigBase* signal) override;
 
@@ -150,6 +153,8 @@ private:
 
     // The command's job, or null when the command is answered at once.
     BedConfigMgrAction* jobOfCommand(TotabSignal& command);
+    // Answers what the job holds: its command with the job's outputs and the reply code of the result, its
+    // list as it stands.
     void answerCommand(BedConfigMgrAction& action, int32_t result);
     // Ends a job of the manager: keeps the first error as its result, answers its command, writes its
     // lines into the transaction log and answers the result kept.

@@ -95,17 +95,22 @@ BedConfigMgrAction::BedConfigMgrAction(int32_t job) : job(job), actionId(++lastA
 
 BedConfigMgrAction::~BedConfigMgrAction()
 {
-    if (heldCommand != nullptr)
-        heldCommand->free();
-    if (heldList != nullptr)
-        heldList->free();
+    // A controller waits for its answer: a job that never ran still gives one.
+    answerHeld(RE_ABORTED);
 }
 
-TotabSignal* BedConfigMgrAction::takeCommand()
+void BedConfigMgrAction::answerHeld(int32_t result)
 {
-    TotabSignal* command = heldCommand;
-    heldCommand = nullptr;
-    return command;
+    if (TotabSignal* command = heldCommand)
+    {
+        heldCommand = nullptr;
+        const int32_t reply = replyCode(result);
+        command->setReplyCode(reply);
+        command->setAck(reply == 0 ? 1 : 0);
+        command->ReturnToSender();
+    }
+    if (ListSignal* list = takeList())
+        list->returnToRequester();
 }
 
 ListSignal* BedConfigMgrAction::takeList()

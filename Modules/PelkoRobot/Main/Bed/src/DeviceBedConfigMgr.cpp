@@ -238,6 +238,13 @@ void DeviceBedConfigMgr::finishAction(int32_t resultCode, uint32_t channel)
     BedDevice::finishAction(resultCode, channel);
 }
 
+void DeviceBedConfigMgr::refuseRequest(OpSeqAction* action, int32_t resultCode)
+{
+    if (auto* job = As<BedConfigMgrAction>(action))
+        resultCode = closeJob(*job, resultCode);
+    BedDevice::refuseRequest(action, resultCode);
+}
+
 int32_t DeviceBedConfigMgr::closeJob(BedConfigMgrAction& action, int32_t resultCode)
 {
     action.keepResult(resultCode);

@@ -57,6 +57,37 @@ std::string VolumeName(const HwLocation& record)
 {
     return "PTB_D" + std::to_string(record.drawer) + "C" + std::to_string(record.unitBase);
 }
+
+// The outputs of a finished job's command: the answer texts and numbers of its job.
+void WriteOutputs(BedConfigMgrAction& action, TotabSignal& command)
+{
+    if (auto* query = signalCast<BedConfigMgrAct_Cmd>(&action))
+        switch (command.getToken())
+        {
+        case TOKEN_PLATE_SET:
+            break;
+        case TOKEN_PLATE_QUERY:
+        case TOKEN_PLATE_ACT_QUERY:
+            command.setStr(query->AO.c_str(), 2, 0);
+            command.setInt(query->PO1, 3, 0);
+            break;
+        case TOKEN_CONFIG_QUERY:
+            command.setStr(query->AO.c_str(), 2, 0);
+            break;
+        case TOKEN_CONFIG_UNIT_QUERY:
+            command.setStr(query->AO.c_str(), 3, 0);
+            break;
+        default:
+            command.setStr(query->AO.c_str(), 0, 0);
+            break;
+        }
+    else if (auto* payload = signalCast<BedConfigMgrAct_ConfigPhysPayLoad>(&action); payload != nullptr && payload->query)
+    {
+        command.setStr(payload->block.getPN().c_str(), 1, 0);
+        command.setStr(payload->block.getSN().c_str(), 2, 0);
+        command.setStr(payload->block.getUS().c_str(), 3, 0);
+    }
+}
 }  // namespace
 
 bool DeviceBedConfigMgr::handleTotabSignal(TotabSignal* signal)
@@ -134,39 +165,9 @@ BedConfigMgrAction* DeviceBedConfigMgr::jobOfCommand(TotabSignal& command)
 
 void DeviceBedConfigMgr::answerCommand(BedConfigMgrAction& action, int32_t result)
 {
-    TotabSignal* command = action.takeCommand();
-    if (command == nullptr)
-        return;
-    if (auto* query = signalCast<BedConfigMgrAct_Cmd>(&action))
-        switch (command->getToken())
-        {
-        case TOKEN_PLATE_SET:
-            break;
-        case TOKEN_PLATE_QUERY:
-        case TOKEN_PLATE_ACT_QUERY:
-            command->setStr(query->AO.c_str(), 2, 0);
-            command->setInt(query->PO1, 3, 0);
-            break;
-        case TOKEN_CONFIG_QUERY:
-            command->setStr(query->AO.c_str(), 2, 0);
-            break;
-        case TOKEN_CONFIG_UNIT_QUERY:
-            command->setStr(query->AO.c_str(), 3, 0);
-            break;
-        default:
-            command->setStr(query->AO.c_str(), 0, 0);
-            break;
-        }
-    else if (auto* payload = signalCast<BedConfigMgrAct_ConfigPhysPayLoad>(&action); payload != nullptr && payload->query)
-    {
-        command->setStr(payload->block.getPN().c_str(), 1, 0);
-        command->setStr(payload->block.getSN().c_str(), 2, 0);
-        command->setStr(payload->block.getUS().c_str(), 3, 0);
-    }
-    const int32_t reply = BedConfigMgrAction::replyCode(result);
-    command->setReplyCode(reply);
-    command->setAck(reply == 0 ? 1 : 0);
-    command->ReturnToSender();
+    if (TotabSignal* command = action.getHeldCommand())
+        WriteOutputs(action, *command);
+    action.answerHeld(result);
 }
 
 bool DeviceBedConfigMgr::jobCommand(BedConfigMgrAct_Cmd& action, uint32_t channel, int32_t& result)
