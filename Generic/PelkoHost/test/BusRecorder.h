@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@ class BusRecorder
 {
 public:
     using Message = std::array<uint8_t, 10>;
+    using Clock = std::chrono::steady_clock;
     static constexpr uint16_t LAN_PORT = 9101;
 
     explicit BusRecorder(const std::string& pipe)
@@ -39,11 +41,21 @@ public:
     BusRecorder& operator=(const BusRecorder&) = delete;
 
     bool Connected() const { return socket.IsValid(); }
-    // The messages kept so far.
-    std::vector<Message> Kept()
+    // How long after the first kept message of descriptor the last one came; zero while fewer than two
+    // have been kept.
+    Clock::duration Span(uint16_t descriptor)
     {
         std::lock_guard<std::mutex> guard(lock);
-        return kept;
+        Clock::time_point first{};
+        Clock::time_point last{};
+        for (size_t i = 0; i < kept.size(); ++i)
+            if ((kept[i][0] << 8 | kept[i][1]) == descriptor)
+            {
+                if (first == Clock::time_point{})
+                    first = keptAt[i];
+                last = keptAt[i];
+            }
+        return last - first;
     }
     // The messages kept so far; keeping stops.
     std::vector<Message> Stop()
@@ -89,7 +101,10 @@ private:
                 continue;
             std::lock_guard<std::mutex> guard(lock);
             if (recording)
+            {
                 kept.push_back(message);
+                keptAt.push_back(Clock::now());
+            }
         }
     }
 
@@ -98,5 +113,6 @@ private:
     std::mutex lock;
     bool recording = true;
     std::vector<Message> kept;
+    std::vector<Clock::time_point> keptAt;
     std::thread reader;
 };

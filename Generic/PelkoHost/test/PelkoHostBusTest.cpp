@@ -4,6 +4,7 @@
 #include "TavokPeer.h"
 #include "TestAddress.h"
 #include "TestFolder.h"
+#include "VeltoTiming.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -574,21 +575,20 @@ TEST(PelkoHostBusTest, RecordedBusMessagesSentBackEndNoInstanceAndEachStaysOnThe
         BusView before[3];
         for (int i = 0; i < 3; ++i)
             before[i] = SettledView(*hosts[i], {0, 1, 2});
-        // The recording goes on until the third instance's cores have sent their second alive messages:
-        // they have been connected for a life tick, so that their own messages come back to nodes that
-        // held their numbers before.
+        // The recording goes on until each of the third instance's cores has been connected for a response
+        // window: one of its alive messages came a window after its first, which it sent when it
+        // connected. Its second one may come at once, when it hears a node that it had not heard while
+        // it waited for its number; and a node that hears a node of its own identity within a window of
+        // connecting takes itself for the newcomer of the two and leaves the bus.
         const std::map<std::string, int> numbers = NumbersOf(before[0]);
-        const auto aliveFrom = [&](const std::string& name) {
+        const auto connectedForAWindow = [&](const std::string& name) {
             const int node = numbers.at(name);
-            const uint16_t descriptor = static_cast<uint16_t>(0x0208 | (node & 0x0F) << 5 | (node >> 4) << 15);
-            size_t count = 0;
-            for (const BusRecorder::Message& message : recorder->Kept())
-                count += (message[0] << 8 | message[1]) == descriptor ? 1 : 0;
-            return count;
+            const uint16_t alive = static_cast<uint16_t>(0x0208 | (node & 0x0F) << 5 | (node >> 4) << 15);
+            return recorder->Span(alive) >= std::chrono::milliseconds(VeltoTiming::WINDOW_MS);
         };
-        ASSERT_TRUE(
-            WaitUntil([&] { return aliveFrom("P5162K:" + Serial(2)) >= 2 && aliveFrom("P5163K:" + Serial(2)) >= 2; },
-                      "the third instance's second alive messages"));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return connectedForAWindow("P5162K:" + Serial(2)) && connectedForAWindow("P5163K:" + Serial(2)); },
+            "the third instance's cores connected for a response window"));
         std::vector<BusRecorder::Message> replayed = recorder->Stop();
         ASSERT_LT(50u, replayed.size());
         // After them a message of an unused network-management code, which each router traces when it
@@ -621,7 +621,9 @@ TEST(PelkoHostBusTest, RecordedBusMessagesSentBackEndNoInstanceAndEachStaysOnThe
         for (int i = 0; i < 3; ++i)
         {
             ASSERT_TRUE(Runs(*hosts[i])) << i;
-            EXPECT_EQ(std::string::npos, hosts[i]->ErrorOutput().find("leaves the bus")) << i;
+            // An instance off the bus would make every wait for a settled list below run out.
+            ASSERT_EQ(std::string::npos, hosts[i]->ErrorOutput().find("leaves the bus"))
+                << i << ": " << hosts[i]->ErrorOutput();
         }
         ExpectOneBus(hosts, "after the replay");
         // A new LAN client restarts every node's network management, which may number the nodes anew;
