@@ -253,9 +253,11 @@ int32_t DeviceBedConfigMgr::closeJob(BedConfigMgrAction& action, int32_t resultC
                                                                        << ", JobID=" << action.getActionId()
                                                                        << ", Reply=" << result << " = "
                                                                        << BedConfigMgrAction::resultText(result));
-    answerCommand(action, result);
+    // The job's entry is written before its command is answered: a controller that reads the log once it
+    // has the answer finds the whole entry there.
     action.appendReplyDetails();
     logJob(action, result);
+    answerCommand(action, result);
     return result;
 }
 
