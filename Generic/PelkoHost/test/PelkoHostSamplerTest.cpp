@@ -34,6 +34,20 @@ std::string FirstStopAfterLastStart(const std::string& output, const std::string
     return output.substr(stop, output.find_first_of("\r\n", stop) - stop);
 }
 
+// Whether the sampler core's abort record "ABRT" lists aborts done (code 122) within the wait bound. A
+// valve error aborts the core a while after its event, and the abort refuses every valve job, also those
+// that came before the abort began.
+bool AbortsDone(SamplerController& sampler, size_t aborts)
+{
+    std::string record;
+    const bool done = WaitUntil([&] {
+        record = sampler.DiagBuffer("ABRT");
+        return Count(record, ", 122\n") == aborts;
+    });
+    EXPECT_TRUE(done) << record;
+    return done;
+}
+
 TEST(PelkoHostSamplerTest, TheSamplerCoreRunsItsMainProcessAndListsItsTraceScopes)
 {
     RunningSampler started("PelkoHostSamplerStart", 120);
@@ -548,6 +562,8 @@ TEST(PelkoHostInjectionValveTest, ThePodChangeModeRefusesMovesAndLeavingItGoesTo
     EXPECT_EQ(sampler.Ask("~VALVE:INIT"), "RA 00000 ~VALVE:INIT");
     EXPECT_NE(sampler.NextEvent("EE 33001"), "");
     EXPECT_NE(sampler.NextEvent("EE 33007"), "");
+    // The valve's error aborts the sampler; once the abort has ended its jobs run again.
+    ASSERT_TRUE(AbortsDone(sampler, 1));
     EXPECT_TRUE(WaitUntil([&] { return sampler.Ask("VALVE:TYPE?") == "RA 00000 VALVE:TYPE \"\""; }));
     sampler.ExpectAnswers({
         {"VALVE:MAINPASS", "RE 33001 VALVE:MAINPASS"},
@@ -564,10 +580,12 @@ TEST(PelkoHostInjectionValveTest, ThePodChangeModeRefusesMovesAndLeavingItGoesTo
         {"~VALVE:CHANGE 1", "RE 33004 ~VALVE:CHANGE 1"},
         {"VALVE:BYPASS", "RA 00000 VALVE:BYPASS"},
     });
+    // Every later step depends on these answers.
+    ASSERT_FALSE(::testing::Test::HasFailure());
     EXPECT_NE(sampler.NextEvent("EE 33008"), "");
     EXPECT_NE(sampler.NextEvent("EE 33007"), "");
-    // The valve's error aborts the sampler; once the abort has ended its jobs run again, and the refused
-    // move left the valve where it was.
+    // The second error aborts nothing more (the record keeps its one abort); the refused move left the
+    // valve where it was.
     EXPECT_TRUE(WaitUntil([&] { return sampler.Ask("VALVE:POS?") == "RA 00000 VALVE:POS 1"; }));
     sampler.ExpectAnswers({
         {"~VALVE:CHANGE 0", "RA 00000 ~VALVE:CHANGE 0"},
