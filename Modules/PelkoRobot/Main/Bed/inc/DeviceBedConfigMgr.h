@@ -156,8 +156,8 @@ private:
     // Answers what the job holds: its command with the job's outputs and the reply code of the result, its
     // list as it stands.
     void answerCommand(BedConfigMgrAction& action, int32_t result);
-    // Ends a job of the manager: keeps the first error as its result, answers its command, writes its
-    // lines into the transaction log and answers the result kept.
+    // Ends a job of the manager: keeps the first error as its result, writes its lines into the
+    // transaction log, then answers its command, and answers the result kept.
     int32_t closeJob(BedConfigMgrAction& action, int32_t resultCode);
     void logJob(BedConfigMgrAction& action, int32_t result);
 
