@@ -84,7 +84,7 @@ public:
     // The list request a list job fills; held like the command, and one still held when the action goes
     // is returned without lines.
     void holdList(ListSignal* list) { heldList = list; }
-    ListSignal* takeList();
+    ListSignal* getHeldList() const { return heldList; }
     // Answers what the action still holds: the command with the reply code of the result, the list as it
     // stands. Nothing is held afterwards.
     void answerHeld(int32_t result);

@@ -6,6 +6,7 @@
 #include "TotabSignal.h"
 
 #include <atomic>
+#include <utility>
 
 TYPED_OBJECT_DEFINE(BedConfigMgrAction, OpSeqActionGeneric, SignalType::KIND_SIGNAL, "BedConfigMgrAction")
 
@@ -109,15 +110,8 @@ void BedConfigMgrAction::answerHeld(int32_t result)
         command->setAck(reply == 0 ? 1 : 0);
         command->ReturnToSender();
     }
-    if (ListSignal* list = takeList())
+    if (ListSignal* list = std::exchange(heldList, nullptr))
         list->returnToRequester();
-}
-
-ListSignal* BedConfigMgrAction::takeList()
-{
-    ListSignal* list = heldList;
-    heldList = nullptr;
-    return list;
 }
 
 void BedConfigMgrAction::keepResult(int32_t code)

@@ -226,11 +226,9 @@ int32_t DeviceBedConfigMgr::runCommand(BedConfigMgrAct_Cmd& action, bool& emits)
     case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCS_JSON:
     case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCUNITS:
     case BedConfigMgrAction::JOB_CMD_LIST_BEDLOCCALIBSTATE:
-        if (ListSignal* list = action.takeList())
-        {
+        // The list goes back when the job ends, after its entry is in the log.
+        if (ListSignal* list = action.getHeldList())
             fillList(action.getJob(), *list);
-            list->returnToRequester();
-        }
         return 0;
     default:
         break;
