@@ -1,26 +1,40 @@
 // The robot module's simulated motion hardware: one tick of PelkoSimulFPGA with the three axes moving in
 // position control, the combined ramp idle and the sampler's three steppers found and stepping (µs per
-// tick, allocations per tick), beside the board-level step of the simulated FPGA alone; and, on the time
+// tick, allocations per tick), beside the board-level step of the simulated FPGA alone; the idle step of
+// "FPGASimulTimer" as the idle program runs it (the board step, the axes standing, the steppers found and
+// standing, the axis pass's interrupt ticking an acquisition controller with the robot's channels and
+// sampling a trace-signal probe with the robot's ten TP signals, none assigned; µs per step, the sent
+// signals collected between steps as a 4 ms period lets them be); and, on the time
 // seam, the control cycle on which a brushless-DC axis device's move of N counts at a fixed speed
 // register ends on Y, against the FPGA tick of the pass that the simulation's arithmetic gives (ceil(N /
 // step) passes, four passes in every five 4 ms ticks, five ticks per 20 ms control cycle).
 #include "AcquisitionChannel.h"
+#include "AcquisitionChannelClient.h"
 #include "AcquisitionChannelSignal.h"
+#include "AcquisitionController.h"
 #include "AllocationCounter.h"
 #include "BLDCMotorDrive.h"
 #include "BLDCMotorOpSeqDev.h"
 #include "FPGASimulDriver.h"
+#include "FunctionProcess.h"
+#include "HardwareTestSupport.h"
 #include "InterruptController.h"
 #include "OLStepperEncDrive.h"
 #include "OLStepperEncMoveControl.h"
+#include "OSUtil.h"
+#include "OSUtilReceive.h"
 #include "PelkoSimulFPGA.h"
+#include "RunnableObject.h"
 #include "TraceSignalProbe.h"
 #include "TransientMonitorConfig.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -118,6 +132,159 @@ void RobotTick(benchmark::State& state)
         static_cast<double>(allocationsInLoop) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(RobotTick)->Unit(benchmark::kMicrosecond);
+
+// Hands each channel signal back to the acquisition controller of its block and frees whatever else
+// comes, as the robot's process and the raw-data timer do. It looks at its queue between short sleeps
+// instead of waiting on it, as those processes take their signals at their own ticks: a send of the
+// step wakes nobody, in the program as here.
+struct ChannelSink
+{
+    void run()
+    {
+        while (!stop.load())
+        {
+            SigBase* signal = OSUtil::Receive(nullptr, OSUtil::RECEIVE_NO_WAIT);
+            if (signal == nullptr)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                continue;
+            }
+            if (auto* channelSignal = signalCast<AcquisitionChannelSignal>(signal))
+            {
+                AcquisitionController::instance()->collectChannelSignal(channelSignal);
+                collected.fetch_add(1, std::memory_order_release);
+            }
+            else
+                signal->free();
+        }
+    }
+    std::atomic<bool> stop{false};
+    // The channel signals handed back.
+    std::atomic<uint64_t> collected{0};
+};
+
+// A channel client that pushes count values and reads them back.
+class Values : public AcquisitionChannelClient
+{
+public:
+    explicit Values(uint32_t count) : count(count) {}
+    void fill(AcquisitionChannelSignal* signal) override
+    {
+        const int32_t values[8] = {};
+        signal->push(values, count);
+    }
+    void consume(AcquisitionChannelSignal* signal) override
+    {
+        int32_t values[8];
+        signal->next(values, count);
+        benchmark::DoNotOptimize(values);
+    }
+
+private:
+    uint32_t count;
+};
+
+// What the robot's interrupt samples at each axis pass.
+std::atomic<AcquisitionController*> passAcquisition{nullptr};
+std::atomic<TraceSignalProbe*> passProbe{nullptr};
+
+int AxisPassInterrupt()
+{
+    if (AcquisitionController* acquisition = passAcquisition.load())
+        acquisition->tick(-1);
+    if (TraceSignalProbe* probe = passProbe.load())
+        probe->sample();
+    return 1;
+}
+
+uint64_t SentSamples(const AcquisitionController& controller, std::initializer_list<int32_t> channels)
+{
+    uint64_t sent = 0;
+    for (int32_t channel : channels)
+        sent += controller.findChannel(channel)->getSentSamples();
+    return sent;
+}
+
+// The signals the loop lets be on their way to the sink, fewer than any channel's pool of 50.
+constexpr uint64_t SIGNALS_UNDER_WAY = 32;
+
+void IdleStep(benchmark::State& state)
+{
+    (void)Interrupts();
+    FPGASimulDriver& fpga = Fpga();
+    TestCore core("IdleStepBench", 4);
+    ChannelSink sink;
+    FunctionProcess sinkProcess("IdleStepBenchSink", [&] { sink.run(); }, core.block);
+    const int32_t sinkPid = sinkProcess.Pid();
+    FunctionProcess runner(
+        "IdleStepBenchRunner",
+        [&] {
+            PelkoSimulFPGA::resetClassStateForTest();
+            PelkoSimulFPGA simulation;
+            simulation.tick();  // the initial image: every axis standing on its target
+            for (uint32_t controller : {S::THETA_CONTROLLER_BLOCK, S::Y_CONTROLLER_BLOCK, S::Z_CONTROLLER_BLOCK})
+                (void)fpga.SetRegister32(controller + S::CONTROLLER_STATE, S::POSITION_CONTROL);
+            auto valve = Stepper(S::INJECTION_VALVE_MOTOR, 0x40020800);
+            auto precision = Stepper(S::PRECISION_PUMP, 0x40020900);
+            auto highFlow = Stepper(S::HIGH_FLOW_PUMP, 0x40020B00);
+            // The robot's channels on its 5 ms base: the axes (three devices and the combined ramp) every
+            // fourth tick, the delay sensor every fifth, its fast value every tick.
+            AcquisitionController* acquisition = AcquisitionController::instance();
+            acquisition->ConfigureRawData(-1, sinkPid, Rational(5, 1000));
+            Values axis(6), ramp(1), sensor(1);
+            for (Values* client : {&axis, &axis, &axis, &ramp})
+                acquisition->attachToChannel(1, client);
+            acquisition->attachToChannel(2, &sensor);
+            acquisition->attachToChannel(3, &sensor);
+            acquisition->defineChannel(1, 4, 0, sinkPid, 0, 25, 50, true, 0);
+            acquisition->defineChannel(2, 5, 0, sinkPid, 0, 1, 50, true, 0);
+            acquisition->defineChannel(3, 1, 0, sinkPid, 0, 1, 50, true, 0);
+            acquisition->Start();
+            TraceSignalProbe* probe = TraceSignalProbe::instance();
+            probe->configure(sinkPid, sinkPid, Rational(5), 0, 0, 5000, 1);
+            probe->defineSignals(5, 5);
+            probe->defineSignals(5, 200);
+            passAcquisition.store(acquisition);
+            passProbe.store(probe);
+            (void)InterruptController::installHandler(1, &AxisPassInterrupt, S::AXIS_PASS_INTERRUPT);
+            uint64_t allocationsInLoop = 0;
+            for (auto _ : state)
+            {
+                const uint64_t before = allocations.load(std::memory_order_relaxed);
+                const auto start = std::chrono::steady_clock::now();
+                fpga.SimulationStep();
+                simulation.tick();
+                const auto end = std::chrono::steady_clock::now();
+                allocationsInLoop += allocations.load(std::memory_order_relaxed) - before;
+                state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+                // The sink takes the signals back meanwhile; before a pool could run dry, the loop waits
+                // until every signal is back, so that no firing is lost for want of one (as in the
+                // program's 4 ms).
+                const uint64_t sent = SentSamples(*acquisition, {1, 2, 3});
+                if (sent - sink.collected.load(std::memory_order_acquire) >= SIGNALS_UNDER_WAY)
+                    while (sink.collected.load(std::memory_order_acquire) < sent)
+                        std::this_thread::yield();
+            }
+            (void)InterruptController::removeHandler(1, S::AXIS_PASS_INTERRUPT);
+            // Every signal back in its pool before the controller goes.
+            const uint64_t sent = SentSamples(*acquisition, {1, 2, 3});
+            while (sink.collected.load(std::memory_order_acquire) < sent)
+                std::this_thread::yield();
+            passAcquisition.store(nullptr);
+            passProbe.store(nullptr);
+            state.counters["allocations/step"] = static_cast<double>(allocationsInLoop) /
+                                                 static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+            TraceSignalProbe::destroyInstance();
+        },
+        core.block);
+    while (!runner.Finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sink.stop.store(true);
+    while (!sinkProcess.Finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    core.Run([] { AcquisitionController::destroyInstance(); });
+}
+BENCHMARK(IdleStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 constexpr double CONTROL_PERIOD_MS = 20.0;
 constexpr int TICKS_PER_CYCLE = 5;

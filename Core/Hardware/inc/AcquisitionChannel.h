@@ -63,6 +63,7 @@ private:
     int32_t offset = 0;
     int32_t destination = -1;
     int32_t headerWord = 0;
+    // Counted by the tick alone (a plain store, no locked increment), read from any thread.
     std::atomic<uint64_t> sentSamples{0};
     std::atomic<uint64_t> lostSamples{0};
     // The tick's only.

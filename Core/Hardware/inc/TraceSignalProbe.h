@@ -87,6 +87,11 @@ private:
     void sendSourceSwitches(bool on) const;
     void announceAssigned(uint16_t number, const TraceSignalSlot& slot) const;
     std::string intervalText(int32_t ticks) const REQUIRES(mutex);
+    // A slot gets a point where it had none: the steps of the ticks it stood idle are added to its
+    // accumulator, and the ticks sample it from now on.
+    void markAssigned(uint16_t number, TraceSignalSlot& slot) REQUIRES(mutex);
+    // A slot has nothing assigned any more (or is defined again): the ticks leave it.
+    void markIdle(uint16_t number, TraceSignalSlot& slot) REQUIRES(mutex);
 
     mutable Mutex mutex;
     Rational tick GUARDED_BY(mutex) = Rational(-1);
@@ -101,6 +106,10 @@ private:
     FPGADriver* fpga GUARDED_BY(mutex) = nullptr;
     std::vector<TracePointBase*> tracePoints GUARDED_BY(mutex);
     std::map<uint16_t, TraceSignalSlot> signals GUARDED_BY(mutex);
+    // The slots that have a point assigned, by number: the only ones a tick walks.
+    std::vector<std::pair<uint16_t, TraceSignalSlot*>> assignedSlots GUARDED_BY(mutex);
+    // The ticks sampled so far.
+    uint64_t sampledTicks GUARDED_BY(mutex) = 0;
     // The points of the tick being sampled; only sample uses it.
     std::vector<RawDataItem*> duePoints GUARDED_BY(mutex);
 };

@@ -49,7 +49,7 @@ void AcquisitionChannel::fire(int32_t timerPid)
     AcquisitionChannelSignal* signal = freeSignal();
     if (signal == nullptr)
     {
-        lostSamples.fetch_add(1, std::memory_order_relaxed);
+        lostSamples.store(lostSamples.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         if (lostInRun++ == 0)
             TRACE_STREAM(channelScope, 1,
                          "Acquisition channel " << id << " samples lost: every signal of its pool is on its way");
@@ -70,7 +70,7 @@ void AcquisitionChannel::fire(int32_t timerPid)
     signal->setOwner(self, 0);
     if (isTrigger)
         signal->SetFlagWord(1);
-    sentSamples.fetch_add(1, std::memory_order_relaxed);
+    sentSamples.store(sentSamples.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     signal->Send(reportsViaTimer ? timerPid : destination);
 }
 

@@ -14,7 +14,9 @@
 #include "TracePointFPGABase.h"
 #include "TracePointInt32.h"
 
+#include <algorithm>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -119,7 +121,9 @@ void TraceSignalProbe::defineSignals(int32_t count, int32_t timeMs)
             source.intervalTicks = ticks;
             source.initiallyActive = false;
             sources.push_back(source);
-            signals[static_cast<uint16_t>(number)] = TraceSignalSlot{ticks, stepTicks, 0, nullptr};
+            TraceSignalSlot& slot = signals[static_cast<uint16_t>(number)];
+            markIdle(static_cast<uint16_t>(number), slot);
+            slot = TraceSignalSlot{ticks, stepTicks, 0, nullptr, sampledTicks};
         }
         receiver = infoReceiver;
     }
@@ -158,7 +162,7 @@ void TraceSignalProbe::removeTracePoints(const void* address)
         for (auto& [number, slot] : signals)
         {
             if (slot.tracePoint == *point)
-                slot.tracePoint = nullptr;
+                markIdle(number, slot);
         }
         delete *point;
         point = tracePoints.erase(point);
@@ -195,6 +199,7 @@ bool TraceSignalProbe::assign(int32_t signalNumber, int32_t index)
         }
         if (slot == signals.end() || point == nullptr)
             return false;
+        markAssigned(slot->first, slot->second);
         slot->second.tracePoint = point;
         if (tick.Numerator() > 0)
         {
@@ -225,7 +230,7 @@ void TraceSignalProbe::clear(int32_t signalNumber)
         for (auto& [number, slot] : signals)
         {
             if (signalNumber == 0 || number == signalNumber)
-                slot.tracePoint = nullptr;
+                markIdle(number, slot);
         }
     }
     sendSourceSwitches(signalNumber != 0);
@@ -247,18 +252,45 @@ void TraceSignalProbe::sendSourceSwitches(bool on) const
     sendInstructions(lines, parser);
 }
 
+void TraceSignalProbe::markAssigned(uint16_t number, TraceSignalSlot& slot)
+{
+    if (slot.tracePoint != nullptr)
+        return;
+    // The accumulator as the idle ticks would have left it, kept inside 32 bits: at the interval it is due
+    // at the next tick, as it would be at any value beyond (a step that is not positive never makes it
+    // due again, at any value below).
+    const uint64_t idleTicks =
+        std::min<uint64_t>(sampledTicks - slot.idleSince, std::numeric_limits<int32_t>::max());
+    const int64_t grown = slot.accumulator + static_cast<int64_t>(idleTicks) * slot.step;
+    slot.accumulator =
+        static_cast<int32_t>(std::clamp<int64_t>(grown, std::numeric_limits<int32_t>::min(), slot.interval));
+    const auto place = std::lower_bound(assignedSlots.begin(), assignedSlots.end(), number,
+                                        [](const auto& entry, uint16_t value) { return entry.first < value; });
+    assignedSlots.insert(place, {number, &slot});
+}
+
+void TraceSignalProbe::markIdle(uint16_t number, TraceSignalSlot& slot)
+{
+    if (slot.tracePoint == nullptr)
+        return;
+    slot.tracePoint = nullptr;
+    slot.idleSince = sampledTicks;
+    std::erase_if(assignedSlots, [number](const auto& entry) { return entry.first == number; });
+}
+
 void TraceSignalProbe::sample()
 {
     RawDataSignalService* rawData = ServiceSlot<RawDataSignalService>::Get();
     MutexLock lock(mutex);
-    for (auto& [number, slot] : signals)
+    ++sampledTicks;
+    for (auto& [number, slot] : assignedSlots)
     {
-        slot.accumulator += slot.step;
-        if (slot.tracePoint == nullptr || slot.accumulator < slot.interval)
+        slot->accumulator += slot->step;
+        if (slot->accumulator < slot->interval)
             continue;
-        slot.accumulator = 0;
+        slot->accumulator = 0;
         if (rawData != nullptr)
-            duePoints.push_back(slot.tracePoint->makePoint(*rawData, number));
+            duePoints.push_back(slot->tracePoint->makePoint(*rawData, number));
     }
     if (!duePoints.empty())
         rawData->sendPoints(duePoints, infoReceiver, pointReceiver);

@@ -210,6 +210,42 @@ TEST_F(TraceSignalProbeConfigured, DueSignalsTravelInOnePointSignalInAscendingOr
     EXPECT_EQ(2u, sent[0].points.size()) << "the 200 ms signal again after 40 ticks";
 }
 
+// The ticks in which a signal of 40 ticks had nothing assigned count towards its first sampling once a
+// point is assigned, as every tick before it: first while assigned, then idle, then assigned again.
+TEST_F(TraceSignalProbeConfigured, TheTicksASignalStoodIdleCountTowardsItsFirstSamplingAfterAnAssignment)
+{
+    int32_t value = 5;
+    Run([&] { TraceSignalProbe::instance()->addInt32TracePoint("", "V", &value); });
+    const struct
+    {
+        int assignedTicks;  // after the definition, before it is cleared
+        int idleTicks;      // then, before it is assigned again
+        int firstDueTick;   // the tick after that assignment that samples it first
+    } cases[] = {{0, 0, 40}, {0, 10, 30}, {0, 39, 1}, {0, 40, 1}, {0, 5000, 1}, {15, 10, 15}, {15, 30, 1}};
+    uint16_t number = 5010;
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(testing::Message() << each.assignedTicks << " ticks assigned, " << each.idleTicks << " idle");
+        Run([] { TraceSignalProbe::instance()->defineSignals(1, 200); });
+        if (each.assignedTicks > 0)
+        {
+            ASSERT_TRUE(Probe().assign(number, 0));
+            EXPECT_TRUE(Sample(each.assignedTicks).empty());
+            Probe().clear(number);
+        }
+        EXPECT_TRUE(Sample(each.idleTicks).empty());
+        ASSERT_TRUE(Probe().assign(number, 0));
+        int tick = 0;
+        while (tick < 100 && Sample(1).empty())
+            ++tick;
+        EXPECT_EQ(each.firstDueTick, tick + 1);
+        EXPECT_EQ(0u, Sample(39).size()) << "then every 40 ticks";
+        EXPECT_EQ(1u, Sample(1).size());
+        Probe().clear(number);
+        ++number;
+    }
+}
+
 TEST_F(TraceSignalProbeConfigured, AnAssignmentAnnouncesTheSignalAnewWithThePointsNameScaleAndUnit)
 {
     ASSERT_EQ(0, Shell("TPFpga(5005, 0x100)"));

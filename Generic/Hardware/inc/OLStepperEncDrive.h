@@ -10,6 +10,7 @@
 
 class DiagBuffer;
 class DiagCounter;
+class NamedStepperDrives;
 class OLStepperMoveControl;
 
 // An open-loop stepper drive with the encoder side: the ratio of motor steps per encoder count, speed
@@ -57,6 +58,11 @@ public:
     // Calls visit with the drive of that name while the registry holds it, so that the drive cannot go
     // meanwhile (a going drive waits); false when there is none. visit must not register or remove drives.
     static bool visitByName(const char* name, const std::function<void(OLStepperEncDrive&)>& visit);
+    // Calls visit with the registered drive of each of the names (null where there is none), in their
+    // order, while the registry holds them, as visitByName does for one. The names are looked up again
+    // only when the registry changed since their last lookup (a drive entered or removed). visit must not
+    // register or remove drives.
+    static void visitByNames(NamedStepperDrives& named, const std::function<void(OLStepperEncDrive* const* drives)>& visit);
 
     // Prepares the move with moveControl (the default control when null), starts it and makes the
     // control the active one.

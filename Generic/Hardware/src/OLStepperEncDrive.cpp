@@ -3,6 +3,7 @@
 #include "DiagBuffer.h"
 #include "DiagCounter.h"
 #include "Mutex.h"
+#include "NamedStepperDrives.h"
 #include "OLStepperMoveControl.h"
 
 #include <cmath>
@@ -11,12 +12,13 @@
 
 namespace
 {
-// The program-wide drive registry by name. Looked up by a name's characters, so that the lookup of each
-// step of the simulated hardware makes no string.
+// The program-wide drive registry by name. Looked up by a name's characters, so that a lookup makes no
+// string; changes counts every entry and removal, so that kept lookups know when to look again.
 struct DriveRegistry
 {
     Mutex mutex;
     std::map<std::string, OLStepperEncDrive*, std::less<>> drives GUARDED_BY(mutex);
+    uint64_t changes GUARDED_BY(mutex) = 1;
 };
 
 DriveRegistry& registry()
@@ -75,6 +77,7 @@ OLStepperEncDrive::OLStepperEncDrive(const char* name, uint32_t baseAddress, int
     DriveRegistry& drives = registry();
     MutexLock lock(drives.mutex);
     drives.drives[name] = this;
+    ++drives.changes;
 }
 
 OLStepperEncDrive::~OLStepperEncDrive()
@@ -83,7 +86,10 @@ OLStepperEncDrive::~OLStepperEncDrive()
     MutexLock lock(drives.mutex);
     auto entry = drives.drives.find(getName());
     if (entry != drives.drives.end() && entry->second == this)
+    {
         drives.drives.erase(entry);
+        ++drives.changes;
+    }
 }
 
 OLStepperEncDrive* OLStepperEncDrive::findByName(const char* name)
@@ -103,6 +109,23 @@ bool OLStepperEncDrive::visitByName(const char* name, const std::function<void(O
         return false;
     visit(*entry->second);
     return true;
+}
+
+void OLStepperEncDrive::visitByNames(NamedStepperDrives& named,
+                                     const std::function<void(OLStepperEncDrive* const* drives)>& visit)
+{
+    DriveRegistry& drives = registry();
+    MutexLock lock(drives.mutex);
+    if (named.lookedUpAt != drives.changes)
+    {
+        for (size_t index = 0; index < named.count; ++index)
+        {
+            auto entry = drives.drives.find(named.names[index]);
+            named.drives[index] = entry == drives.drives.end() ? nullptr : entry->second;
+        }
+        named.lookedUpAt = drives.changes;
+    }
+    visit(named.drives);
 }
 
 void OLStepperEncDrive::startMove(int32_t target, int32_t speed, int32_t current, int32_t accel, bool expectBlock,

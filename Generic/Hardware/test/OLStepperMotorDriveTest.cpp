@@ -4,8 +4,11 @@
 #include "DiagCounter.h"
 #include "OSUtilProcessInfo.h"
 #include "DiagTestReceiver.h"
+#include "NamedStepperDrives.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -227,6 +230,33 @@ TEST_F(OLStepperMotorDriveTest, RegistryFindsTheLatestDriveOfAName)
     second.reset();
     EXPECT_EQ(OLStepperEncDrive::findByName("TestAxis"), nullptr);
     EXPECT_EQ(OLStepperEncDrive::findByName("Unknown"), nullptr);
+}
+
+TEST_F(OLStepperMotorDriveTest, KeptLookupsOfNamesFollowEveryEntryAndRemovalOfTheRegistry)
+{
+    NamedStepperDrives named{"Unknown", "TestAxis"};
+    const auto visited = [&named] {
+        std::vector<OLStepperEncDrive*> drives;
+        OLStepperEncDrive::visitByNames(named, [&drives](OLStepperEncDrive* const* found) {
+            drives.assign(found, found + 2);
+        });
+        return drives;
+    };
+    using Drives = std::vector<OLStepperEncDrive*>;
+    EXPECT_EQ(visited(), (Drives{nullptr, nullptr}));
+    auto first = Make();
+    EXPECT_EQ(visited(), (Drives{nullptr, first.get()}));
+    EXPECT_EQ(visited(), (Drives{nullptr, first.get()})) << "a second visit without a change";
+    StepperAxisSetup setup;
+    setup.base = StepperRegisters::BASE + 0x100;
+    auto second = Make(setup);
+    EXPECT_EQ(visited(), (Drives{nullptr, second.get()})) << "the name's new drive replaces the first";
+    first.reset();
+    EXPECT_EQ(visited(), (Drives{nullptr, second.get()}));
+    second.reset();
+    EXPECT_EQ(visited(), (Drives{nullptr, nullptr})) << "a removed drive is not visited";
+    auto again = Make(setup);
+    EXPECT_EQ(visited(), (Drives{nullptr, again.get()}));
 }
 
 TEST_F(OLStepperMotorDriveTest, EncoderDiagnosisCountsCorrectionsWhileOn)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CyclicInt.h"
+#include "NamedStepperDrives.h"
 
 #include <cstdint>
 
@@ -102,6 +103,8 @@ private:
     void stepStepper(OLStepperEncDrive& drive);
 
     FPGADriver* fpga = nullptr;
+    // The steppers by their registered names, in the order each tick steps them.
+    NamedStepperDrives steppers{INJECTION_VALVE_MOTOR, PRECISION_PUMP, HIGH_FLOW_PUMP};
     CyclicInt pumpAngle{-2000, 1999, -2000};
     int32_t thetaLower = 0;
     int32_t thetaUpper = 0;

@@ -191,15 +191,20 @@ void PelkoSimulFPGA::tick()
         (void)InterruptController::requestInterrupt(AXIS_PASS_INTERRUPT, 0);
     }
 
-    // The drives are looked up at each tick and stepped while their registry holds them: a drive that
-    // goes with its core (a stop and start in one run) is not stepped after it went.
-    (void)OLStepperEncDrive::visitByName(INJECTION_VALVE_MOTOR, [this](OLStepperEncDrive& drive) { stepStepper(drive); });
-    (void)OLStepperEncDrive::visitByName(PRECISION_PUMP, [this](OLStepperEncDrive& drive) {
-        stepStepper(drive);
-        pumpAngle = drive.readEncoder();
-        writeSigned(*fpga, PUMP_ANGLE, pumpAngle.Value());
+    // The drives are visited at each tick while their registry holds them: a drive that goes with its core
+    // (a stop and start in one run) is not stepped after it went, and the one made again is found.
+    OLStepperEncDrive::visitByNames(steppers, [this](OLStepperEncDrive* const* drives) {
+        if (OLStepperEncDrive* valve = drives[0])
+            stepStepper(*valve);
+        if (OLStepperEncDrive* precision = drives[1])
+        {
+            stepStepper(*precision);
+            pumpAngle = precision->readEncoder();
+            writeSigned(*fpga, PUMP_ANGLE, pumpAngle.Value());
+        }
+        if (OLStepperEncDrive* highFlow = drives[2])
+            (void)highFlow->simulateStep();
     });
-    (void)OLStepperEncDrive::visitByName(HIGH_FLOW_PUMP, [](OLStepperEncDrive& drive) { (void)drive.simulateStep(); });
 }
 
 void PelkoSimulFPGA::stepCombinedRamp()
