@@ -13,7 +13,8 @@ namespace
 struct RestorerEnd
 {
     int32_t pid;
-    ~RestorerEnd() { (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }  // another process, no time limit: never false
+    // Another process, no time limit: never false.
+    ~RestorerEnd() { (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }
 };
 }  // namespace
 

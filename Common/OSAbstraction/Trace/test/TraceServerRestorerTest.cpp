@@ -28,12 +28,15 @@ TEST(TraceServerRestorerTest, ARegistrationEndedByAKillLeavesNoRestorerBehind)
     const int32_t block = OSUtil::CreateBlock("RestorerTestBlock", 0, "", true);
     std::atomic<bool> registering{false};
     {
-        FunctionProcess registrar("RestorerTestRegistrar", [block, &registering] {
-            // A process that kills itself only marks the kill; its next wait ends by it.
-            (void)OSUtil::KillProcess(OSUtil::GetCurrentPid(), OSUtil::WAIT_INFINITE);
-            registering = true;
-            TraceServer::RegisterBlock(block, "RestorerTestBlock", TraceServer::BLOCK_SHARED, false);
-        }, block);
+        FunctionProcess registrar(
+            "RestorerTestRegistrar",
+            [block, &registering] {
+                // A process that kills itself only marks the kill; its next wait ends by it.
+                (void)OSUtil::KillProcess(OSUtil::GetCurrentPid(), OSUtil::WAIT_INFINITE);
+                registering = true;
+                TraceServer::RegisterBlock(block, "RestorerTestBlock", TraceServer::BLOCK_SHARED, false);
+            },
+            block);
         // The handle's end waits for the registrar's thread to end.
         ASSERT_TRUE(WaitUntil([&registering] { return registering.load(); }));
     }
