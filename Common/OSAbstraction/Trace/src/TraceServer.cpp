@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <vector>
 
@@ -369,7 +370,21 @@ void TraceServer::RegisterBlock(int32_t block, const char* name, int kind, bool 
         }
     }
     if (!suppressRestore)
+    {
+        // A kill of the registering process ends the restore by unwinding it, and the end handler that
+        // would unregister the block does not run when the start handler was unwound: the entries go here.
+        struct WithdrawnOnUnwind
+        {
+            int32_t block;
+            int unwinding = std::uncaught_exceptions();
+            ~WithdrawnOnUnwind()
+            {
+                if (std::uncaught_exceptions() > unwinding)
+                    UnregisterBlock(block);
+            }
+        } const withdrawn{block};
         TraceServerRestorer::Restore(block);
+    }
 }
 
 void TraceServer::UnregisterBlock(int32_t block)

@@ -4,17 +4,31 @@
 #include "StateWait.h"
 #include "TraceConfigStore.h"
 
+#include <memory>
+
+namespace
+{
+// Ends the restorer's process however Restore is left: a kill of the registering process ends the wait
+// for the load by unwinding it, and the restorer would otherwise stay behind in the block for good.
+struct RestorerEnd
+{
+    int32_t pid;
+    // Another process, no time limit: never false.
+    ~RestorerEnd() { (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }
+};
+}  // namespace
+
 void TraceServerRestorer::Restore(int32_t block)
 {
-    TraceServerRestorer* restorer = new TraceServerRestorer();
-    const int32_t pid = OSUtil::CreateProcess(restorer, "TraceServerRestorer", STACK_SIZE, PRIORITY, block, 0);
-    if (pid > 0)
-    {
-        OSUtil::StartProcess(pid);
-        StateWait::WaitUntil([restorer] { return restorer->done.load(); }, OSUtil::WAIT_INFINITE);
-        (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE);  // another process, no time limit: never false
-    }
-    delete restorer;
+    std::unique_ptr<TraceServerRestorer> restorer(new TraceServerRestorer());
+    const int32_t pid = OSUtil::CreateProcess(restorer.get(), "TraceServerRestorer", STACK_SIZE, PRIORITY, block, 0);
+    if (pid <= 0)
+        return;
+    // Declared after the owner, so the process has ended before its owner goes.
+    const RestorerEnd end{pid};
+    OSUtil::StartProcess(pid);
+    TraceServerRestorer* loading = restorer.get();
+    StateWait::WaitUntil([loading] { return loading->done.load(); }, OSUtil::WAIT_INFINITE);
 }
 
 void TraceServerRestorer::onThreadStart()
