@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,9 @@ inline void ExpectRegisteredAction(const OpSeqActionGeneric& action, const std::
 }
 
 // Executes the action in a process of its own and waits (bounded) for it to come back there; the
-// answer is its reply, -1 when something else or nothing came back. The action is freed.
-inline int32_t ExecuteAndTakeBack(OpSeqAction* action)
+// answer is its reply, -1 when something else or nothing came back. readBack, when given, reads the
+// action that came back before it is freed.
+inline int32_t ExecuteAndTakeBack(OpSeqAction* action, const std::function<void()>& readBack = nullptr)
 {
     int32_t reply = -1;
     {
@@ -39,7 +41,11 @@ inline int32_t ExecuteAndTakeBack(OpSeqAction* action)
             action->execute();
             SigBase* back = OSUtil::Receive(nullptr, 10000);
             if (back == action)
+            {
                 reply = action->getReply();
+                if (readBack)
+                    readBack();
+            }
             if (back != nullptr)
                 back->free();
         });

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "EntryLog.h"
 #include "SolenoidValveNotAborting.h"
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,21 +17,15 @@ public:
 
     void setValve(uint8_t valve, int32_t mode) override
     {
-        std::lock_guard<std::mutex> guard(lock);
-        switches.push_back(std::to_string(valve) + (mode == MODE_OPEN ? " open" : mode == MODE_CLOSE ? " close" : " other"));
+        switches.Add(std::to_string(valve) + (mode == MODE_OPEN ? " open" : mode == MODE_CLOSE ? " close" : " other"));
     }
     uint32_t getNoOfValvesActive() override { return 0; }
     bool isError() override { return false; }
     void clearError() override {}
     bool isPresent(uint8_t) override { return true; }
 
-    std::vector<std::string> Switches()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return switches;
-    }
+    std::vector<std::string> Switches() { return switches.Entries(); }
 
 private:
-    std::mutex lock;
-    std::vector<std::string> switches;
+    EntryLog switches;
 };

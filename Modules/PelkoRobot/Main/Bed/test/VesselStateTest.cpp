@@ -6,7 +6,6 @@
 #include "BedManagerCell.h"
 #include "DeviceBedConfigMgr.h"
 #include "FractionConfigFeedBack.h"
-#include "FunctionProcess.h"
 #include "VesselStateInfo.h"
 
 #include <gtest/gtest.h>
@@ -120,20 +119,7 @@ protected:
     // The lock job's result; the handle it answers in handle.
     int32_t Lock(BedConfigMgrAct_QueryVesselStateWithLock* job, int32_t& handle)
     {
-        int32_t result = -1;
-        FunctionProcess requester("LockRequester", [&] {
-            job->execute();
-            SigBase* back = OSUtil::Receive(nullptr, 10000);
-            if (back == job)
-            {
-                result = job->getReply();
-                handle = job->LHN;
-            }
-            if (back != nullptr)
-                back->free();
-        });
-        EXPECT_TRUE(WaitUntil([&] { return requester.Finished(); }));
-        return result;
+        return ExecuteAndTakeBack(job, [&] { handle = job->LHN; });
     }
     int32_t Unlock(const ODF_LocationAddress& address, int32_t handle)
     {
