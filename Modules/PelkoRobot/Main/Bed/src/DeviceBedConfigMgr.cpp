@@ -253,8 +253,8 @@ int32_t DeviceBedConfigMgr::closeJob(BedConfigMgrAction& action, int32_t resultC
                                                                        << ", JobID=" << action.getActionId()
                                                                        << ", Reply=" << result << " = "
                                                                        << BedConfigMgrAction::resultText(result));
-    // The job's entry is written before its command is answered: a controller that reads the log once it
-    // has the answer finds the whole entry there.
+    // The job's entry is written before its command or list is answered: a controller that reads the log
+    // once it has the answer finds the whole entry there.
     action.appendReplyDetails();
     logJob(action, result);
     answerCommand(action, result);
