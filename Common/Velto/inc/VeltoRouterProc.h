@@ -48,7 +48,9 @@ public:
     // Before the processes start: the transmit process of transmitPid, to which the router then hands
     // its signals by Deliver (none: by the queue).
     void SetTransmitter(VeltoTxProc* process) { transmitter = process; }
-    void SetSlaveAdminPid(int32_t pid) { slaveAdminPid = pid; }
+    // The static core sets these two in its first phase, when the bus may already hand the router
+    // messages on the bus interface's thread: they take the delivery's lock, under which the handler runs.
+    void SetSlaveAdminPid(int32_t pid);
     // Also switches the automatic power control on.
     void SetPowerPid(int32_t pid);
     // Milliseconds of tick latency above which the router reports a fatal error (0: no limit).

@@ -86,8 +86,15 @@ void VeltoRouterProc::Init(VeltoIf* bus, int32_t receive, int32_t transmit)
     transmitPid = transmit;
 }
 
+void VeltoRouterProc::SetSlaveAdminPid(int32_t pid)
+{
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
+    slaveAdminPid = pid;
+}
+
 void VeltoRouterProc::SetPowerPid(int32_t pid)
 {
+    std::lock_guard<std::recursive_mutex> guard(delivery.Lock());
     powerPid = pid;
     autoPower = true;
 }
