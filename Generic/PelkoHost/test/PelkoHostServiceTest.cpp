@@ -264,7 +264,9 @@ TEST(PelkoHostServiceTest, TwentyStartsAndStopsOnOneRootFolderLeaveNothingBehind
     for (int start = 0; start < STARTS; ++start)
     {
         ChildProcess host(PELKO_HOST_PROGRAM, Arguments(root, {"/NOCAP"}));
-        ASSERT_TRUE(host.WaitForOutputLine(READY_LINE)) << start << host.Output() << host.ErrorOutput();
+        // A program that ended before its ready line says how (the raw wait status; -1 while it runs).
+        ASSERT_TRUE(host.WaitForOutputLine(READY_LINE))
+            << start << ", wait status " << host.WaitForEnd(0) << "\n" << host.Output() << host.ErrorOutput();
         host.Type(TRACE_SETTING);
         host.Type("store");
         ASSERT_TRUE(host.WaitForErrorText(STORED_ANSWER)) << start << host.ErrorOutput();
