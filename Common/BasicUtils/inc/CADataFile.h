@@ -51,6 +51,8 @@ public:
     CADataFile& operator=(const CADataFile&) = delete;
 
     bool isValid() const { return valid; }
+    // The whole text read (deciphered when it was enciphered); empty in MODE_WRITE.
+    const std::string& getContent() const { return content; }
     bool isEnciphered() const { return enciphered; }
     uint32_t getErrorFlags() const { return errorFlags; }
     // In MODE_WRITE: the file is to be written enciphered (true); false in the reading modes.
