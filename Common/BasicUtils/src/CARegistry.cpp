@@ -185,7 +185,7 @@ std::string CARegistry::DumpGroup(const std::string& group)
 
 bool CARegistry::consume(SigBase* signal)
 {
-    const CARegUpdateSignal* update = signalCast<CARegUpdateSignal>(signal);
+    CARegUpdateSignal* update = signalCast<CARegUpdateSignal>(signal);
     if (update == nullptr)
         return false;
     TRACE_FLOW(registryWrite);
@@ -212,6 +212,8 @@ bool CARegistry::consume(SigBase* signal)
                 }
             }
             TRACE_STREAM(registryWrite, 1, "<< Registry WR " << path);
+            if (!file.close())
+                update->AddUnwritten(group);
         }
     }
     return false;
