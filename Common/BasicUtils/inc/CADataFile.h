@@ -45,16 +45,21 @@ public:
     // Opens the file of the file-system layer (per-core path) when drive is not 0 and path is not
     // empty; a reading mode loads it at once and closes it.
     CADataFile(int32_t drive, const std::string& path, int32_t mode);
-    // In MODE_WRITE puts the written text into the file (enciphered when so set).
+    // In MODE_WRITE puts the written text into the file (enciphered when so set), unless close did.
     virtual ~CADataFile();
     CADataFile(const CADataFile&) = delete;
     CADataFile& operator=(const CADataFile&) = delete;
 
     bool isValid() const { return valid; }
+    // The whole text read (deciphered when it was enciphered); empty in MODE_WRITE.
+    const std::string& getContent() const { return content; }
     bool isEnciphered() const { return enciphered; }
     uint32_t getErrorFlags() const { return errorFlags; }
     // In MODE_WRITE: the file is to be written enciphered (true); false in the reading modes.
     bool setEnciphered();
+    // In MODE_WRITE puts the written text into the file now: true when it is stored there whole (else the
+    // file is unchanged). False in the reading modes and once closed; nothing is written afterwards.
+    bool close();
 
     // ---- Reading ----
 

@@ -61,8 +61,9 @@ public:
     // The entries of one group (none for an unknown group).
     const EntryList& GroupEntries(const std::string& group) const;
 
-    // Writes the files that an update signal names; ignores any other signal. Always false: the
-    // registry process frees the signal afterwards.
+    // Writes the files that an update signal names and notes in it the groups whose files could not be
+    // written (they stay as they were); ignores any other signal. Always false: the registry process
+    // frees the signal afterwards, or returns it to a sender that waits for it.
     bool consume(SigBase* signal) override;
 
 private:

@@ -13,7 +13,8 @@ public:
     void onThreadStart() override;
     void onThreadEnd() override;
     // The consumer's first operation with the signal, then the signal is freed (a tick signal is left
-    // to its handler); a signal without consumer goes to the handler and is freed.
+    // to its handler, one sent synchronously goes back to its sender); a signal without consumer goes
+    // to the handler and is freed.
     int route(SigBase* signal) override;
     // Does nothing.
     void sigHandler(SigBase* signal) override;

@@ -132,6 +132,11 @@ CADataFile::~CADataFile()
         storeOutput();
 }
 
+bool CADataFile::close()
+{
+    return mode == MODE_WRITE && file != nullptr && storeOutput();
+}
+
 bool CADataFile::setEnciphered()
 {
     if (mode != MODE_WRITE)

@@ -5,11 +5,15 @@
 #include "CARegUpdateSignal.h"
 #include "CARegistry.h"
 #include "OSUtilBlock.h"
+#include "OSUtilProcessInfo.h"
+#include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
 #include "RegistryLockGuard.h"
 #include "SignalHandle.h"
 #include "Trace.h"
 #include "TraceRegistry.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -47,21 +51,69 @@ CARegUpdateJob::~CARegUpdateJob()
 {
     if (changes.empty())
         return;
-    SignalHandle<CARegUpdateSignal> signal(new CARegUpdateSignal(changes, coreName));
-    signal->setConsumer(&CARegistry::Instance());
+    SignalHandle<CARegUpdateSignal> signal(takeSignal());
     const int32_t registryPid = CARegistry::GetProcessId();
     if (registryPid == -1)
-        warnNotWritten(changes, coreName);
+        warnNotWritten(signal->GetChanges(), coreName);
     else
         OSUtil::Send(signal.release(), registryPid);
+}
+
+CARegUpdateSignal* CARegUpdateJob::takeSignal()
+{
+    auto* signal = new CARegUpdateSignal(changes, coreName);
+    signal->setConsumer(&CARegistry::Instance());
+    changes.clear();
+    return signal;
+}
+
+bool CARegUpdateJob::Commit()
+{
+    const int32_t registryPid = CARegistry::GetProcessId();
+    // Nothing to wait for: the destructor keeps or sends the changes.
+    if (changes.empty() || registryPid == -1 || OSUtil::GetCurrentPid() == -1)
+        return true;
+    SigBase* signal = takeSignal();
+    if (OSUtil::SendSynchronousSignal(signal, registryPid, nullptr, COMMIT_WAIT_MS) != OSUtil::SYNC_RETURNED)
+    {
+        if (warningsScope() != nullptr)
+            TRACE_STREAM(*warningsScope(), 1,
+                         "WARNING: registry process did not write the changes for core <"
+                             << coreName << "> within " << COMMIT_WAIT_MS << " ms");
+        return false;
+    }
+    const SignalHandle<CARegUpdateSignal> answer(static_cast<CARegUpdateSignal*>(signal));
+    restore(answer->GetUnwritten());
+    return answer->GetUnwritten().empty();
+}
+
+bool CARegUpdateJob::Store(CARegEntry& entry, const CAVariant& value)
+{
+    CARegUpdateJob job;
+    job.Set(entry, value);
+    return job.Commit();
+}
+
+void CARegUpdateJob::restore(const std::vector<std::string>& groups)
+{
+    RegistryLockGuard guard;
+    for (const auto& [entry, change] : entryChanges)
+    {
+        const bool unwritten = std::find(groups.begin(), groups.end(), entry->GetGroup()) != groups.end();
+        // Variant equality is not symmetric: the value this job set stands on the left.
+        if (unwritten && change.after == entry->GetForCore(coreName))
+            entry->SetForCore(change.before, coreName);
+    }
 }
 
 void CARegUpdateJob::Set(CARegEntry& entry, const CAVariant& value)
 {
     RegistryLockGuard guard;
     // Variant equality is not symmetric: the new or current value always stands on the left.
-    if (value == entry.GetForCore(coreName))
+    const CAVariant current = entry.GetForCore(coreName);
+    if (value == current)
         return;
+    entryChanges.try_emplace(&entry, Change{current, value}).first->second.after = value;
     entry.SetForCore(value, coreName);
     auto group = changes.find(entry.GetGroup());
     if (group == changes.end())

@@ -98,6 +98,33 @@ std::string unreadableReason(const std::string& path, const CADataFile& file)
         return "it cannot be opened";
     return "no value can be read from it (empty, cut or no data file)";
 }
+
+// Where the file's elements end: the offset of the first text that is neither blank nor a whole tag
+// ("<" up to the ">" that closes it before any further "<"), the size of the text when it is elements up
+// to its end. Attribute values hold no "<" or ">" of their own, which the writer escapes.
+size_t elementsEnd(const std::string& text)
+{
+    size_t at = 0;
+    while (true)
+    {
+        at = text.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos)
+            return text.size();
+        const size_t close = text.find('>', at);
+        if (text[at] != '<' || close == std::string::npos || text.find('<', at + 1) < close)
+            return at;
+        at = close + 1;
+    }
+}
+
+// The keys of the entries that kept their defaults, joined by ", ".
+std::string keysText(const std::vector<const CARegEntry*>& entries)
+{
+    std::string text;
+    for (const CARegEntry* entry : entries)
+        text += (text.empty() ? "" : ", ") + entry->GetKey();
+    return text;
+}
 }  // namespace
 
 void CARegistry::LoadCoreFiles(const std::string& coreFolder)
@@ -110,13 +137,26 @@ void CARegistry::LoadCoreFiles(const std::string& coreFolder)
     {
         const std::string path = CoreFileName(group, coreFolder);
         CADataFile file(FileSystem::FLASH, path, CADataFile::MODE_READ);
-        bool anyRead = false;
+        std::vector<const CARegEntry*> defaulted;
         for (CARegEntry* entry : entries)
-            anyRead = entry->LoadFromFile(file, coreFolder) || anyRead;
+            if (!entry->LoadFromFile(file, coreFolder))
+                defaulted.push_back(entry);
         // A group without stored values has no file: one that is there but gives nothing is named.
-        if (!anyRead && FileSystem::exists(FileSystem::FLASH, path))
+        if (defaulted.size() == entries.size() && FileSystem::exists(FileSystem::FLASH, path))
+        {
             StoredFileNotice::Report("CARegistry", path, unreadableReason(path, file),
                                      "group " + group + " keeps its defaults");
+            continue;
+        }
+        // One that was cut, or holds more than elements, gave only what stands before the fault.
+        const std::string& text = file.getContent();
+        const size_t end = elementsEnd(text);
+        if (end != text.size())
+            StoredFileNotice::Report("CARegistry", path,
+                                     "it is read only up to byte " + std::to_string(end) + " of " +
+                                         std::to_string(text.size()) + " (cut or damaged there)",
+                                     defaulted.empty() ? "every value of group " + group + " is read"
+                                                       : "the defaults stay for " + keysText(defaulted));
     }
 }
 
@@ -145,7 +185,7 @@ std::string CARegistry::DumpGroup(const std::string& group)
 
 bool CARegistry::consume(SigBase* signal)
 {
-    const CARegUpdateSignal* update = signalCast<CARegUpdateSignal>(signal);
+    CARegUpdateSignal* update = signalCast<CARegUpdateSignal>(signal);
     if (update == nullptr)
         return false;
     TRACE_FLOW(registryWrite);
@@ -172,6 +212,8 @@ bool CARegistry::consume(SigBase* signal)
                 }
             }
             TRACE_STREAM(registryWrite, 1, "<< Registry WR " << path);
+            if (!file.close())
+                update->AddUnwritten(group);
         }
     }
     return false;

@@ -34,8 +34,11 @@ int RegProcess::route(SigBase* signal)
     if (SigConsumer* consumer = signal->getConsumer())
     {
         consumer->consume(signal);
-        // A tick signal belongs to its timer client, which frees it.
-        if (signalCast<TickSignal>(signal) == nullptr)
+        // A sender that waits for its signal gets it back; a tick signal belongs to its timer client,
+        // which frees it.
+        if (signal->isSentSynchronously())
+            signal->ReturnToSender();
+        else if (signalCast<TickSignal>(signal) == nullptr)
             signal->free();
         return 0;
     }

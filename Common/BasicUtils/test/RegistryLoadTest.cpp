@@ -196,3 +196,61 @@ TEST(RegistryLoadTest, ALoadBesideAProcessThatReadsAndSetsTheEntryKeepsEveryValu
     for (int index = 0; index < kCores; ++index)
         EXPECT_TRUE(loadEntry.GetForCore(core(index)) == CAVariant(index)) << core(index);
 }
+
+namespace
+{
+CARegEntry firstOfPair(CAVariant(1), "LoadTestPair", "First");
+CARegEntry secondOfPair(CAVariant(2), "LoadTestPair", "Second");
+}  // namespace
+
+// A group file that was cut, or holds more than its elements, gives the values before the fault and is
+// named with where its reading stopped and which values stay at their defaults.
+TEST(RegistryLoadTest, ACutOrLengthenedGroupFileIsNamedWithTheValuesThatKeptTheirDefaults)
+{
+    const std::string first = "<First p=\"{i|5}\"/>\n";
+    const std::string second = "<Second p=\"{i|6}\"/>\n";
+    std::string appended(1 << 20, '\0');
+    for (size_t at = 0; at < appended.size(); ++at)
+        appended[at] = static_cast<char>(at * 7);
+    struct Case
+    {
+        const char* core;
+        std::string content;
+        size_t stop;       // where the reading stops; npos: no line
+        CAVariant second;  // the value of Second
+        const char* kept;
+    };
+    const std::string whole = kHead + first + second;
+    const Case cases[] = {
+        {"PairWhole", whole, std::string::npos, CAVariant(6), nullptr},
+        {"PairCutInAValue", kHead + first + "<Second p=\"{i|", (kHead + first).size(), CAVariant(2),
+         "the defaults stay for Second"},
+        {"PairCutInAName", kHead + first + "<Sec", (kHead + first).size(), CAVariant(2), "the defaults stay for Second"},
+        {"PairAppended", whole + appended, whole.size(), CAVariant(6), "every value of group LoadTestPair is read"},
+        {"PairTextBetween", kHead + first + "text\n" + second, (kHead + first).size(), CAVariant(6),
+         "every value of group LoadTestPair is read"},
+    };
+    FileSystemTestRoot root(true);
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.core);
+        const std::string path = std::string(item.core) + "/Registry/Reg_LoadTestPair.REG";
+        root.Write("FLASH/" + path, item.content);
+        FileSystemForcedLines forced;
+        CARegistry::Instance().LoadCoreFiles(item.core);
+        std::vector<std::string> named;
+        for (const std::string& line : forced.Take())
+            if (line.rfind("CARegistry: ", 0) == 0)
+                named.push_back(line);
+        if (item.kept == nullptr)
+            EXPECT_TRUE(named.empty()) << named.front();
+        else
+            EXPECT_EQ(std::vector<std::string>{"CARegistry: " + path + " is not read, it is read only up to byte " +
+                                               std::to_string(item.stop) + " of " +
+                                               std::to_string(item.content.size()) + " (cut or damaged there); " +
+                                               item.kept},
+                      named);
+        EXPECT_TRUE(firstOfPair.GetForCore(item.core) == CAVariant(5)) << firstOfPair.Text();
+        EXPECT_TRUE(secondOfPair.GetForCore(item.core) == item.second) << secondOfPair.Text();
+    }
+}

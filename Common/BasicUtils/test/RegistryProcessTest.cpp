@@ -10,6 +10,7 @@
 #include "RegistryTestSupport.h"
 #include "TraceTestSupport.h"
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -183,6 +184,44 @@ TEST_F(RegistryProcessTest, AFileThatCannotBeWrittenIsSkipped)
     EXPECT_TRUE(writeA.Get() == CAVariant(4));
     EXPECT_EQ(kHead + "<Y-Speed p=\"{f|510}\"/>\n", Flash("Registry/Reg_ROBOT.REG"));
     EXPECT_EQ("x", Flash("Registry/Reg_WriteTestGroup.REG/blocker"));
+}
+
+// A committed job answers whether its files were written; the values of a group whose file could not be
+// written go back to what they were, and that file stays as it was.
+TEST_F(RegistryProcessTest, ACommitAnswersTheWriteAndAnUnwrittenGroupKeepsItsOldValues)
+{
+    struct Case
+    {
+        const char* name;
+        bool blocked;  // a folder stands where the group file's replacement goes
+    };
+    const Case cases[] = {{"written", false}, {"full", true}};
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.name);
+        {
+            CARegUpdateJob job;
+            job.Set(writeA, CAVariant(3));
+        }
+        ASSERT_TRUE(registry.Flush());
+        const std::string before = Flash("Registry/Reg_WriteTestGroup.REG");
+        if (item.blocked)
+            root.Write("FLASH/Registry/Reg_WriteTestGroup.REG.tmp/inner", "x");
+        bool committed = !item.blocked;
+        RunInProcess(0, [&] {
+            CARegUpdateJob job;
+            job.Set(writeA, CAVariant(9));
+            job.Set(RegistryEntries::ROBOT_Y_Speed, CAVariant(520.0));
+            committed = job.Commit();
+        });
+        EXPECT_EQ(!item.blocked, committed);
+        EXPECT_TRUE(writeA.Get() == CAVariant(item.blocked ? 3 : 9)) << writeA.Text();
+        EXPECT_EQ(item.blocked ? before : kHead + "<A p=\"{i|9}\"/>\n", Flash("Registry/Reg_WriteTestGroup.REG"));
+        // The other group of the job is written either way.
+        EXPECT_TRUE(RegistryEntries::ROBOT_Y_Speed.Get() == CAVariant(520.0));
+        EXPECT_EQ(kHead + "<Y-Speed p=\"{f|520}\"/>\n", Flash("Registry/Reg_ROBOT.REG"));
+        std::filesystem::remove_all(root.Host("FLASH/Registry/Reg_WriteTestGroup.REG.tmp"));
+    }
 }
 
 // The registry block is a shared trace block while its process runs and leaves the trace server's

@@ -238,6 +238,39 @@ TEST(PelkoHostFracColCommandsTest, AnAnalysisKeepsTheGroupsSettingsAndTheListsSa
     EXPECT_TRUE(WIFEXITED(host.Stop()));
 }
 
+// Lists made and removed outside an analysis are kept over a stop signal (which ends the program without
+// its DEINIT phases) and a start on the same root folder.
+TEST(PelkoHostFracColCommandsTest, TheListsAreKeptOverAStopSignalAndAStartOnTheSameRoot)
+{
+    TestFolder root("PelkoHostFracColListsKept");
+    {
+        RunningHost host(root, 229);
+        ASSERT_TRUE(host.Ready());
+        HostController controller(host);
+        Listings listings(controller);
+        ASSERT_TRUE(listings.Opened());
+        controller.ExpectAnswers(
+            listings.Input(),
+            {
+                {"FRACCOL:FORBIDDEN:ADD 1,5,1,1,1,2,3,0,0", "RA 00000 FRACCOL:FORBIDDEN:ADD 1,5,1,1,1,2,3,0,0"},
+                {"FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0", "RA 00000 FRACCOL:RESERVED:ADD 2,1,1,1,1,1,1,0,0"},
+                {"FRACCOL:RESERVED:ADD 5,1,1,1,2,0,0,0,0", "RA 00000 FRACCOL:RESERVED:ADD 5,1,1,1,2,0,0,0,0"},
+                {"FRACCOL:RESERVED:CLEAR 5", "RA 00000 FRACCOL:RESERVED:CLEAR 5"},
+            });
+        const int status = host.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    RunningHost host(root, 229);
+    ASSERT_TRUE(host.Ready());
+    HostController controller(host);
+    Listings listings(controller);
+    ASSERT_TRUE(listings.Opened());
+    EXPECT_EQ("LIX0001 FRACCOL_FORBIDDEN, T\nFRACCOL:FORBIDDEN:ADD 1,5,1,1,1,2,3,0,0;\n",
+              listings.List("FRACCOL_FORBIDDEN"));
+    EXPECT_EQ("LIX0001 FRACCOL_RESERVED, T\nFRACCOL:RESERVED:ADD 2,1,1,1,1,0,0,0,0;\n", listings.List("FRACCOL_RESERVED"));
+    EXPECT_TRUE(WIFEXITED(host.Stop()));
+}
+
 // In a run with 2 s time slices, a host's manual begin stops the slices' repetition (the stop of the
 // equidistant trigger mode at the administration), and the run's end leaves none running.
 TEST(PelkoHostFracColCommandsTest, AManualBeginDuringTimeSlicesStopsTheirRepetition)

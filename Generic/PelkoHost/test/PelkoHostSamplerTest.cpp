@@ -1,5 +1,6 @@
 #include "RunningSampler.h"
 #include "ShellFunctionList.h"
+#include "SmallDrive.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
 
@@ -441,6 +442,32 @@ TEST(PelkoHostInjectionValveTest, ThePodIsSelectedByItsPartNumberAndKeptAcrossAR
         {"~VALVE:ADJUST?", "RA 00000 ~VALVE:ADJUST 1.5"},
         {"~VALVE:DRIVEPRM?", "RA 00000 ~VALVE:DRIVEPRM 10000,10000,325,425,1350,330,-5"},
     });
+}
+
+// An adjust angle that a full flash cannot take is refused with the write error; the old angle stays,
+// also after a restart.
+TEST(PelkoHostInjectionValveTest, AnAdjustAngleThatAFullFlashCannotTakeIsRefusedAndTheOldOneStays)
+{
+    TestFolder root("PelkoHostInjectionValveFullFlash");
+    const SmallDrive flash(root.Path() + "/FLASH", 8192);
+    if (!flash.Mounted())
+        GTEST_SKIP() << "needs the right to mount a small drive";
+    {
+        RunningHost host(root, 228);
+        SamplerController sampler(host);
+        ASSERT_TRUE(host.Ready() && sampler.Opened() && sampler.StartUpEnded());
+        ASSERT_EQ("RA 00000 ~VALVE:ADJUST 1.5", sampler.Ask("~VALVE:ADJUST 1.5"));
+        flash.Fill();
+        sampler.ExpectAnswers({
+            {"~VALVE:ADJUST 1.25", "RE 00104 ~VALVE:ADJUST 1.25"},
+            {"~VALVE:ADJUST?", "RA 00000 ~VALVE:ADJUST 1.5"},
+        });
+        flash.Empty();
+    }
+    RunningHost host(root, 228);
+    SamplerController sampler(host);
+    ASSERT_TRUE(host.Ready() && sampler.Opened() && sampler.StartUpEnded());
+    EXPECT_EQ("RA 00000 ~VALVE:ADJUST 1.5", sampler.Ask("~VALVE:ADJUST?"));
 }
 
 TEST(PelkoHostInjectionValveTest, TheDriveAndDepressurisingParametersAreSetAndQueried)

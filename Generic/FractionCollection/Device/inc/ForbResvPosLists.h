@@ -11,8 +11,9 @@ class FractionCollectionPosition;
 class FractionCollectionPositions;
 
 // The numbered reserved (or forbidden) lists of a fraction-collection device, the number of the active
-// one and their non-volatile area: 120 bytes per item, saved whole and loaded once at start-up. Used on
-// the thread of the device's process.
+// one and their non-volatile area: 120 bytes per item, saved whole after every change (so that the
+// memory's own save at the program's end keeps them) and loaded once at start-up. Used on the thread of
+// the device's process.
 class ForbResvPosLists
 {
 public:
@@ -33,19 +34,20 @@ public:
 
     // The ADD instruction's nine arguments: list number, address type, tray, rack, unit and the four
     // values by type. 0, 10 (full) or 502 (inconsistent values or a type without entries); 0 sends the
-    // kind's change event.
+    // kind's change event and saves.
     int32_t addFromArguments(const int32_t (&arguments)[ARGUMENT_COUNT]);
     int32_t addForbiddenPosition(int16_t listNumber, int32_t addressType, int32_t tray, int32_t rack, int32_t unit,
                                  int32_t row, int32_t column, int32_t toRow, int32_t toCol);
     bool isSpaceForAdditionalEntry(int32_t addressType, bool newList) const;
-    // Removes list number, or every list for 0; sends the kind's change event.
+    // Removes list number, or every list for 0; sends the kind's change event and saves.
     void clear(int16_t listNumber);
     void setActiveList(uint16_t number) { activeList = number; }
     uint16_t getActiveList() const { return activeList; }
     // Whether the active list covers the (installed, row/column) position.
     bool covers(const FractionCollectionPositions& table, const FractionCollectionPosition& position) const;
 
-    // Writes the items when a list changed since the last save or load.
+    // Writes the items when a list changed since the last save or load; a list stays unsaved while the
+    // memory refuses an item.
     void save();
     void load();
 

@@ -68,7 +68,10 @@ int32_t ForbResvPosLists::addFromArguments(const int32_t (&arguments)[ARGUMENT_C
     const int32_t answer =
         addForbiddenPosition(listNumber, type, arguments[2], arguments[3], arguments[4], row, column, 0, toCol);
     if (answer == ANSWER_DONE)
+    {
         sendChangeEvent();
+        save();
+    }
     return answer;
 }
 
@@ -127,6 +130,7 @@ void ForbResvPosLists::clear(int16_t listNumber)
         lists.erase(listNumber);
     removedSinceSave = removedSinceSave || lists.size() != before;
     sendChangeEvent();
+    save();
 }
 
 bool ForbResvPosLists::covers(const FractionCollectionPositions& table,
@@ -148,8 +152,12 @@ void ForbResvPosLists::save()
     for (const auto& list : lists)
         (void)list.second->pack(FC_ForbiddenReserved::PACK_WRITE, cursor, unused);
     NVRAMHandler* handler = NVRAMHandler::instanceForCore();
+    bool written = true;
     for (size_t item = 0; item < items.size(); ++item)
-        (void)handler->write(items[item], area.data() + item * ITEM_SIZE, ITEM_SIZE);
+        written = handler->write(items[item], area.data() + item * ITEM_SIZE, ITEM_SIZE) && written;
+    // What the memory did not take is written again at the next save.
+    if (!written)
+        return;
     for (const auto& list : lists)
         list.second->setSaved();
     removedSinceSave = false;

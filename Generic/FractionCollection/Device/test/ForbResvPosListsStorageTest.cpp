@@ -149,3 +149,42 @@ TEST(ForbResvPosListsStorageTest, LoadingADamagedAreaStopsAtItsEnd)
         });
     }
 }
+
+// Each addition and removal reaches the memory by itself: a core that ends without saving the lists
+// (a stop of the program has no DEINIT phases) leaves them as the last change made them.
+TEST(ForbResvPosListsStorageTest, EveryChangeIsKeptWithoutASave)
+{
+    FileSystemTestRoot root;
+    struct Step
+    {
+        const char* name;
+        std::function<void(ForbResvPosLists&)> change;
+        std::vector<int16_t> lists;
+    };
+    const Step steps[] = {
+        {"add a position", [](ForbResvPosLists& lists) { EXPECT_EQ(add(lists, {1, 5, 1, 1, 1, 2, 3, 0, 0}), 0); }, {1}},
+        {"add a second list", [](ForbResvPosLists& lists) { EXPECT_EQ(add(lists, {4, 1, 1, 1, 2}), 0); }, {1, 4}},
+        {"clear one list", [](ForbResvPosLists& lists) { lists.clear(1); }, {4}},
+        {"clear every list", [](ForbResvPosLists& lists) { lists.clear(0); }, {}},
+    };
+    std::vector<int16_t> before;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        ListCore core;
+        core.WithLists([&](ForbResvPosLists& lists) {
+            lists.load();
+            std::vector<int16_t> loaded;
+            for (const auto& list : lists.getLists())
+                loaded.push_back(list.first);
+            EXPECT_EQ(loaded, before);
+            step.change(lists);
+        });
+        before = step.lists;
+    }
+    ListCore core;
+    core.WithLists([&](ForbResvPosLists& lists) {
+        lists.load();
+        EXPECT_TRUE(lists.getLists().empty());
+    });
+}

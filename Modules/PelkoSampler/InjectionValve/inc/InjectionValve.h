@@ -36,6 +36,8 @@ class InjectionValve : public OpSeqDeviceGeneric
 
 public:
     static constexpr int32_t REPLY_BAD_PARAMETER = 502;
+    // A setting whose registry file could not be written: the old value stays.
+    static constexpr int32_t REPLY_WRITE_FAILED = 104;
     static constexpr int32_t RE_INIT_ERROR = 33000;
     static constexpr int32_t RE_UNDEFINED = 33001;
     static constexpr int32_t RE_INIT_MISSING = 33002;
@@ -94,7 +96,8 @@ private:
     // Wraps the job into the valve's locked action, with the command's completion as its reply, and
     // starts it.
     void runJob(InjectionValveAction* action, TotabSignal* signal);
-    void storeAdjustAngle(double value);
+    // The angle, once its registry file holds it; false (the old angle stays) when it could not be written.
+    bool storeAdjustAngle(double value);
 
     // The jobs' steps; each returns after starting a sub-action or finishing the job.
     void initStep(uint32_t channel);

@@ -331,7 +331,8 @@ bool InjectionValve::startJob(TotabSignal* signal)
         const double value = signal->getFloat(0, 0);
         if (!isAngle(value))
             return refuse(REPLY_BAD_PARAMETER);
-        storeAdjustAngle(value);
+        if (!storeAdjustAngle(value))
+            return refuse(REPLY_WRITE_FAILED);
         if (pod() == nullptr || !initialized)
         {
             // The angle takes effect at the next move.
@@ -379,11 +380,17 @@ bool InjectionValve::answerAtOnce(TotabSignal* signal)
         break;
     case DRIVETYPE:
     {
-        driveParams.driveType = signal->getInt(0, 0);
-        driveParams.updateDriveParamsFromType();
-        driveParams.applyDriveParams(pod());
-        CARegUpdateJob update;
-        update.Set(RegistryEntries::Sampler_InjectionValveDriveType, CAVariant(driveParams.driveType));
+        // The type takes effect once its registry file holds the type the drive settles on.
+        InjectionValveDrive changed = driveParams;
+        changed.driveType = signal->getInt(0, 0);
+        changed.updateDriveParamsFromType();
+        changed.applyDriveParams(pod());
+        if (!CARegUpdateJob::Store(RegistryEntries::Sampler_InjectionValveDriveType, CAVariant(changed.driveType)))
+        {
+            reply(*signal, REPLY_WRITE_FAILED);
+            return true;
+        }
+        driveParams = changed;
         signal->setInt(driveParams.driveType, 0, 0);
         break;
     }
@@ -413,11 +420,12 @@ void InjectionValve::setDepressurizeParams(double pressure, double volume)
     depressVolume = volume;
 }
 
-void InjectionValve::storeAdjustAngle(double value)
+bool InjectionValve::storeAdjustAngle(double value)
 {
+    if (!CARegUpdateJob::Store(RegistryEntries::Sampler_InjectionValveAdjustAngle, CAVariant(value)))
+        return false;
     adjustAngle = value;
-    CARegUpdateJob update;
-    update.Set(RegistryEntries::Sampler_InjectionValveAdjustAngle, CAVariant(adjustAngle));
+    return true;
 }
 
 void InjectionValve::runJob(InjectionValveAction* action, TotabSignal* signal)

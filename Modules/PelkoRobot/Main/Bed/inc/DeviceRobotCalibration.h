@@ -36,6 +36,8 @@ class DeviceRobotCalibration : public BedDevice
 {
 public:
     static constexpr int32_t RE_BAD_PARAMETER = 502;
+    // A setting whose registry file could not be written: the old value stays.
+    static constexpr int32_t RE_WRITE_FAILED = 104;
     static constexpr int32_t RE_NO_SCOPE = 29540;
     static constexpr int32_t RE_NO_POINT_AT_INDEX = 29541;
     static constexpr int32_t RE_POINT_NOT_FOUND = 29542;

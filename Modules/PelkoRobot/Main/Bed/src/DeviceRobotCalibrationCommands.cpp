@@ -239,12 +239,14 @@ void DeviceRobotCalibration::executeCommand(RobotCalibrationAct_Command& action,
                 finishAction(RE_BAD_PARAMETER, channel);
                 return;
             }
+            // The setting takes effect once its registry file holds it.
+            if (!CARegUpdateJob::Store(RegistryEntries::Robot_CalibScanAlgorithm, CAVariant(static_cast<int>(command.Prm1))))
+            {
+                finishAction(RE_WRITE_FAILED, channel);
+                return;
+            }
             scanAlgorithm = command.Prm1;
             TRACE_STREAM(traceScope(), 1, "exec set CalibScanAlgorithm: " << scanAlgorithm);
-            {
-                CARegUpdateJob update;
-                update.Set(RegistryEntries::Robot_CalibScanAlgorithm, CAVariant(static_cast<int>(scanAlgorithm)));
-            }
             finishAction(0, channel);
             return;
         case CalibCmd::RCC_GET_SCANALGORITHM:

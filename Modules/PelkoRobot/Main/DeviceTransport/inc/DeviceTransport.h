@@ -72,6 +72,8 @@ public:
     static constexpr int32_t TOKEN_INIT = 17524;
     // The answer to a command whose arguments or moment the transport refuses.
     static constexpr int32_t REPLY_INVALID = 502;
+    // A setting whose registry file could not be written: the old value stays.
+    static constexpr int32_t REPLY_WRITE_FAILED = 104;
     static constexpr int32_t TOKEN_ENCLOSURE = 19405;
     static constexpr int32_t TOKEN_ENCLOSURE_QUERY = 19406;
     // The reflection sensor's control register: bit 0 on, bit 1 the reflection input (clear: reflection),

@@ -72,10 +72,15 @@ bool DeviceTransport::handleTotabSignal(TotabSignal* signal)
     }
     case TOKEN_ENCLOSURE:
     {
-        enclosureInstalled = signal->getInt(0, 0) != 0 ? 1 : 0;
+        // The setting takes effect once its registry file holds it.
+        const int installed = signal->getInt(0, 0) != 0 ? 1 : 0;
+        if (!CARegUpdateJob::Store(RegistryEntries::Robot_EnclosureInstalled, CAVariant(installed)))
+        {
+            reply = REPLY_WRITE_FAILED;
+            break;
+        }
+        enclosureInstalled = installed;
         pathComputation.housingInstalled = enclosureInstalled != 0;
-        CARegUpdateJob update;
-        update.Set(RegistryEntries::Robot_EnclosureInstalled, CAVariant(static_cast<int>(enclosureInstalled)));
         break;
     }
     case TOKEN_ENCLOSURE_QUERY:
