@@ -247,7 +247,7 @@ void ValveTagHandler::DefaultDeInitHandler(DeInitSignal* signal)
 
 void ValveTagHandler::defineValveTagEvents(int32_t eventControllerPid) const
 {
-    GenericUtils::RegisterPermanentError(ERROR_NAMES[index], CONDITIONS[index], p[3], p[2]);
+    GenericUtils::RegisterPermanentErrorDefault(ERROR_NAMES[index], CONDITIONS[index], p[3], p[2]);
     auto* entry = new RuleBaseEntry(TRIGGERS[index]);
     entry->addAction(new SetCondition(static_cast<int32_t>(CONDITIONS[index])));
     OSUtil::Send(new RBERegistrationSignal(entry), eventControllerPid);
