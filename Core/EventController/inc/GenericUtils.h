@@ -23,11 +23,16 @@ void RegisterNotReadyCondition(const std::string& text, uint32_t condition, uint
 void RegisterNotReadyConditionUnchecked(const std::string& text, uint32_t condition, uint32_t index,
                                         int32_t summaryBit);
 // State "Filter" + name (all true {condition}) before "FilterIdle" of machine "Filter", and rules for
-// triggers 12 and 13 (reply (0, replyCode)) and 14 that send 'V' eventNumber.
-void RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber);
-// The same; the filter bit, its text and the trailing value have no effect.
-void RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber, int32_t bit,
-                    const std::string& text, int32_t unused);
-// The condition joins the one-true mask of "PermanentError", then RegisterFilter.
-void RegisterPermanentError(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber);
+// triggers 12 and 13 (reply (0, replyCode)) and 14 that send 'V' eventNumber. The not-ready index, its
+// text and the summary bit are taken and have no effect: callers register the not-ready entry apart.
+void RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber,
+                    int32_t notReadyIndex, const std::string& notReadyText, int32_t notReadySummaryBit);
+// RegisterFilter with index 0, an empty text and summary bit -1.
+void RegisterFilterDefault(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber);
+// The condition joins the one-true mask of "PermanentError", then RegisterFilter with the not-ready
+// index and text and summary bit -1.
+void RegisterPermanentError(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber,
+                            int32_t notReadyIndex, const std::string& notReadyText);
+// RegisterPermanentError with index 0 and an empty text.
+void RegisterPermanentErrorDefault(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber);
 }  // namespace GenericUtils

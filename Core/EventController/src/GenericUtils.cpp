@@ -53,7 +53,8 @@ void GenericUtils::RegisterNotReadyConditionUnchecked(const std::string& text, u
     toController(entries);
 }
 
-void GenericUtils::RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber)
+void GenericUtils::RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber,
+                                  int32_t, const std::string&, int32_t)
 {
     const std::string stateName = FILTER_MACHINE + name;
     toController(new StateConfigSignal(FILTER_MACHINE, FILTER_IDLE, stateWith(stateName.c_str(), State::allTrue, condition)));
@@ -68,15 +69,21 @@ void GenericUtils::RegisterFilter(const std::string& name, uint32_t condition, i
     }
 }
 
-void GenericUtils::RegisterFilter(const std::string& name, uint32_t condition, int32_t replyCode, int32_t eventNumber,
-                                  int32_t, const std::string&, int32_t)
+void GenericUtils::RegisterFilterDefault(const std::string& name, uint32_t condition, int32_t replyCode,
+                                         int32_t eventNumber)
 {
-    RegisterFilter(name, condition, replyCode, eventNumber);
+    RegisterFilter(name, condition, replyCode, eventNumber, 0, "", -1);
 }
 
 void GenericUtils::RegisterPermanentError(const std::string& name, uint32_t condition, int32_t replyCode,
-                                          int32_t eventNumber)
+                                          int32_t eventNumber, int32_t notReadyIndex, const std::string& notReadyText)
 {
     toController(new StateConfigSignal(stateWith(PERMANENT_ERROR, State::oneTrue, condition)));
-    RegisterFilter(name, condition, replyCode, eventNumber);
+    RegisterFilter(name, condition, replyCode, eventNumber, notReadyIndex, notReadyText, -1);
+}
+
+void GenericUtils::RegisterPermanentErrorDefault(const std::string& name, uint32_t condition, int32_t replyCode,
+                                                 int32_t eventNumber)
+{
+    RegisterPermanentError(name, condition, replyCode, eventNumber, 0, "");
 }

@@ -59,8 +59,8 @@ protected:
             auto* notReady = new UserCondsRegistrationSignal("NrdyConds", notReadyLog, 10180, 10181, 10182, 10183);
             notReady->addConditionAt(0, 73, "host not ready");
             toController(notReady);
-            GenericUtils::RegisterFilter("Reset", 24, 711, 151);
-            GenericUtils::RegisterPermanentError("Leak", 5, 701, 150);
+            GenericUtils::RegisterFilterDefault("Reset", 24, 711, 151);
+            GenericUtils::RegisterPermanentErrorDefault("Leak", 5, 701, 150);
             GenericUtils::RegisterNotReadyCondition("Leak", 5, 8, 8);
             toController(new TokenActionRegistrationSignal(12, 12, ""));
             toController(new TokenActionRegistrationSignal(14, 14, ""));
@@ -278,7 +278,7 @@ TEST_F(FatalPreparationTest, MissingStatesAndReceiversAreFatalAtPreparation)
 
 TEST_F(FatalPreparationTest, AFilterWithoutAFilterMachineStopsAtItsRules)
 {
-    inBlock([] { GenericUtils::RegisterFilter("Lonely", 30, 1, 2); });
+    inBlock([] { GenericUtils::RegisterFilterDefault("Lonely", 30, 1, 2); });
     start();
     EXPECT_EQ(std::vector<std::string>(3, "EVC: RBE insertTrueState - state must exist. state= FilterLonely"),
               panics.Texts());

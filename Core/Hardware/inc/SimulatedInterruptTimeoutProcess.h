@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppTInt.h"
+#include "SignalHandle.h"
 
 #include <cstdint>
 #include <map>
@@ -13,7 +14,7 @@ class SimulatedInterruptSignal;
 // or after it, with the other due ones in due-time order (those of one due time in arrival order).
 // While no signal waits the process rests, as its ticks would only count milliseconds: the count stops
 // and goes on with the ticks that start again one period after the next signal, so that a delay counts
-// from that signal. Signals still waiting when the process ends are deleted.
+// from that signal. Signals still waiting when the process ends are freed.
 //
 // The waiting signals belong to the process's own thread (its handler and its ticks).
 class SimulatedInterruptTimeoutProcess final : public AppTInt
@@ -34,5 +35,5 @@ protected:
 
 private:
     uint64_t now = 0;
-    std::multimap<uint64_t, SimulatedInterruptSignal*> pending;
+    std::multimap<uint64_t, SignalHandle<SimulatedInterruptSignal>> pending;
 };

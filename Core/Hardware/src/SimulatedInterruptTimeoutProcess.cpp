@@ -16,8 +16,6 @@ SimulatedInterruptTimeoutProcess::SimulatedInterruptTimeoutProcess()
 SimulatedInterruptTimeoutProcess::~SimulatedInterruptTimeoutProcess()
 {
     terminate();
-    for (auto& [due, signal] : pending)
-        delete signal;
 }
 
 void SimulatedInterruptTimeoutProcess::sigHandler(SigBase* signal)
@@ -31,7 +29,7 @@ void SimulatedInterruptTimeoutProcess::sigHandler(SigBase* signal)
     if (interrupt->getDelayMs() == 0)
         OSUtil::Send(interrupt, interrupt->getTargetPid());
     else
-        pending.emplace(now + interrupt->getDelayMs(), interrupt);
+        pending.emplace(now + interrupt->getDelayMs(), SignalHandle<SimulatedInterruptSignal>(interrupt));
 }
 
 void SimulatedInterruptTimeoutProcess::tick()
@@ -39,6 +37,9 @@ void SimulatedInterruptTimeoutProcess::tick()
     now += PERIOD_MS;
     const auto due = pending.upper_bound(now);
     for (auto entry = pending.begin(); entry != due; ++entry)
-        OSUtil::Send(entry->second, entry->second->getTargetPid());
+    {
+        SimulatedInterruptSignal* signal = entry->second.release();
+        OSUtil::Send(signal, signal->getTargetPid());
+    }
     pending.erase(pending.begin(), due);
 }

@@ -124,8 +124,9 @@ void SystemStmSender::filters(const std::vector<FilterDef>& definitions) const
     for (const FilterDef& filter : definitions)
     {
         if (filter.permanent)
-            GenericUtils::RegisterPermanentError(filter.name, filter.condition, filter.replyCode, filter.eventNumber);
+            GenericUtils::RegisterPermanentErrorDefault(filter.name, filter.condition, filter.replyCode,
+                                                        filter.eventNumber);
         else
-            GenericUtils::RegisterFilter(filter.name, filter.condition, filter.replyCode, filter.eventNumber);
+            GenericUtils::RegisterFilterDefault(filter.name, filter.condition, filter.replyCode, filter.eventNumber);
     }
 }

@@ -47,10 +47,11 @@ RuleBaseEntry* rule(int32_t trigger, StateChangeAction* action)
 
 void DQNEventItems::registerAll(int32_t controller, const char* owner)
 {
-    GenericUtils::RegisterFilter("DQNMode", CONDITION_MODE, EVENT_MODE_FILTER, EVENT_MODE_FILTER);
+    GenericUtils::RegisterFilterDefault("DQNMode", CONDITION_MODE, EVENT_MODE_FILTER, EVENT_MODE_FILTER);
     GenericUtils::RegisterNotReadyConditionUnchecked("DQN mode", CONDITION_MODE, NOT_READY_MODE, NOT_READY_MODE);
-    GenericUtils::RegisterPermanentError("DQNDevice", CONDITION_DEVICE, EVENT_DEVICE_FILTER, EVENT_DEVICE_FILTER);
-    GenericUtils::RegisterPermanentError("DQNClass", CONDITION_CLASS, EVENT_CLASS_FILTER, EVENT_CLASS_FILTER);
+    GenericUtils::RegisterPermanentErrorDefault("DQNDevice", CONDITION_DEVICE, EVENT_DEVICE_FILTER,
+                                                EVENT_DEVICE_FILTER);
+    GenericUtils::RegisterPermanentErrorDefault("DQNClass", CONDITION_CLASS, EVENT_CLASS_FILTER, EVENT_CLASS_FILTER);
 
     RuleBaseEntry* clear = rule(TRIGGER_CLEAR, new SendInternalEvent(owner, EVENT_ERRORS_CLEARED, 0, INTERNAL_EVENT_TYPE));
     clear->addAction(new ClearCondition(CONDITION_HARDWARE));

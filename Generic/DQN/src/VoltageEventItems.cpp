@@ -87,7 +87,7 @@ void sendAnswer(int32_t controller, int32_t token, const char* machine)
 void VoltageEventItems::registerAll(int32_t controller)
 {
     EventController::setConditions({CONDITION_LOCAL_FREE});
-    GenericUtils::RegisterFilter("DQNVout", CONDITION_NOT_READY, EVENT_FILTER, EVENT_FILTER);
+    GenericUtils::RegisterFilterDefault("DQNVout", CONDITION_NOT_READY, EVENT_FILTER, EVENT_FILTER);
     GenericUtils::RegisterNotReadyConditionUnchecked("DQN vout", CONDITION_NOT_READY, NOT_READY_INDEX, NOT_READY_INDEX);
     sendToken(controller, TOKEN_NEED5, 1, TRIGGER_5V_NEEDED);
     sendToken(controller, TOKEN_NEED5, 0, TRIGGER_5V_NEEDED + 1);

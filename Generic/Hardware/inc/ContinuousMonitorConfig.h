@@ -1,13 +1,13 @@
 #pragma once
 
-#include "HardwareParameterSet.h"
+#include "ParameterSet.h"
 
 #include <cstdint>
 #include <string>
 
 // How the drive watches the standing motor: position deviation detected by a current above a limit for
 // a time, or (mode 0) a reduced hold current once a move ends.
-class ContinuousMonitorConfig : public HardwareParameterSet
+class ContinuousMonitorConfig : public ParameterSet
 {
 public:
     const char* name() const override;

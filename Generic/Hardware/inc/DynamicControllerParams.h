@@ -1,13 +1,13 @@
 #pragma once
 
-#include "HardwareParameterSet.h"
+#include "ParameterSet.h"
 
 #include <cstdint>
 #include <string>
 
 // The gain shifts the drive writes into the motor's controller: one set of position and speed gains
 // for the standing axis, one for the move and one for the settling phase.
-class DynamicControllerParams : public HardwareParameterSet
+class DynamicControllerParams : public ParameterSet
 {
 public:
     static constexpr int32_t DEFAULT_GAIN_SHIFT = 0x10000;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HardwareParameterSet.h"
+#include "ParameterSet.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@ class BLDCMotorOpSeqDev;
 // The defaults of a brushless-DC axis: speeds, acceleration, the drop and settling zones, the current and
 // the index search. The values are kept in counts; the user-unit entries (ids 0, 2, 4, 6, 9) show and
 // take them through the owner device's unit conversions. A plain value: copies keep the owner.
-class MotorDefaultParams : public HardwareParameterSet
+class MotorDefaultParams : public ParameterSet
 {
 public:
     explicit MotorDefaultParams(const BLDCMotorOpSeqDev* owner);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HardwareParameterSet.h"
+#include "ParameterSet.h"
 
 #include <cstdint>
 #include <string>
@@ -8,7 +8,7 @@
 // The motor's thermal model: heating by the square of the current, exponential cooling toward ambient,
 // and the thresholds of the over-temperature error with its hysteresis. The last three values are
 // derived by the drive from its tick length and are read-only.
-class ThermalSimulationConfig : public HardwareParameterSet
+class ThermalSimulationConfig : public ParameterSet
 {
 public:
     const char* name() const override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HardwareParameterSet.h"
+#include "ParameterSet.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 // blocking, controller decay and low current, and the speeds below which the axis counts as standing.
 // The fields are initialised with the drive's defaults. A configuration passed with a move may hold
 // negative values, which mean "the drive's default" (fillFromDefaults).
-class TransientMonitorConfig : public HardwareParameterSet
+class TransientMonitorConfig : public ParameterSet
 {
 public:
     const char* name() const override;

@@ -58,7 +58,7 @@ int jobCommand(StringTokenizer& arguments, int32_t job, int32_t doneEvent = 0)
 }
 
 // Sets one id in a copy of a set and leaves its parameter line in text; whether the value was taken.
-bool setInCopy(HardwareParameterSet& copy, uint32_t id, double value, std::string& text)
+bool setInCopy(ParameterSet& copy, uint32_t id, double value, std::string& text)
 {
     ParameterAccess request(id, true, value);
     copy.access(request);

@@ -79,8 +79,6 @@ int main(int argc, char** argv)
         std::cerr << "PelkoHost: " << app.Notice() << std::endl;
 #ifdef PELKO_HOST_WINDOW
     const bool window = HasDisplay();
-#else
-    const bool window = false;
 #endif
     if (code != HostApp::SHOW_DIALOG)
     {

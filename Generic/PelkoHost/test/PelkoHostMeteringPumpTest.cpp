@@ -37,7 +37,7 @@ TEST(PelkoHostMeteringPumpTest, EveryMovingJobReportsItsStartAndEndOnceWithItsCh
 {
     RunningSampler started("PelkoHostMeteringPumpMoves", 192);
     ASSERT_TRUE(started.ready);
-    ASSERT_TRUE(started.Trace({"DeviceCalibratedPeristalticPumps", "DeviceCalibratedPeristalticPumps_Job"}));
+    ASSERT_TRUE(started.Trace({"DeviceCalibratedPeristalticPumps"}));
     SamplerController& sampler = started.sampler;
     const size_t from = started.host.Program().ErrorOutput().size();
     EXPECT_EQ(sampler.Ask("~MD:DRAW 0,5,0,60"), "RA 00000 ~MD:DRAW 0,5.0,0.0,60.0");
@@ -62,7 +62,7 @@ TEST(PelkoHostMeteringPumpTest, ACalibrationOnTheSimulatedSensorFillsTheArmedReg
 {
     RunningSampler started("PelkoHostMeteringPumpCalibration", 193);
     ASSERT_TRUE(started.ready);
-    ASSERT_TRUE(started.Trace({"BubbleSensor", "DeviceCalibratedPeristalticPumps", "DeviceCalibratedPeristalticPumps_Job"}));
+    ASSERT_TRUE(started.Trace({"BubbleSensor", "DeviceCalibratedPeristalticPumps"}));
     SamplerController& sampler = started.sampler;
     // Quiet heads with a level step 200 ul into the draw; the valve head sees it 100 ul later.
     sampler.ExpectAnswers({
@@ -154,6 +154,14 @@ TEST(PelkoHostMeteringPumpTest, RegistersAreListedAndTheShellWritesTheSensorsSta
         ASSERT_EQ(listings.Ask("~MD:BS:PRMS:SAVE \"r" + std::to_string(index) + "\"").substr(0, 8), "RA 00000");
     EXPECT_EQ(listings.Ask("~MD:BS:PRMS:SAVE \"r63\"").substr(0, 8), "RE 00502");
     EXPECT_EQ(listings.Ask("~MD:BS:PRMS:SAVE \"r5\"").substr(0, 8), "RA 00000");
+    // Loading a register applies it; the device's scope shows the settings' lines.
+    ChildProcess& program = started.host.Program();
+    ASSERT_TRUE(started.Trace({"DeviceCalibratedPeristalticPumps"}));
+    size_t from = program.ErrorOutput().size();
+    EXPECT_EQ(listings.Ask("~MD:BS:PRMS:LOAD \"r64\"").substr(0, 8), "RE 00502");
+    EXPECT_EQ(listings.Ask("~MD:BS:PRMS:LOAD \"r5\"").substr(0, 8), "RA 00000");
+    EXPECT_TRUE(started.WaitForOutput("DeviceCalibratedPeristalticPumps: bubble-sensor settings 'r64' not found.", from));
+    EXPECT_TRUE(started.WaitForOutput("DeviceCalibratedPeristalticPumps: bubble-sensor settings applied.", from));
     const std::string registers = listings.List("~mcr");
     EXPECT_EQ(registers.find("LIX0001 ~MCR, T\n0,0,0,0;0,1,0,0;"), 0u) << registers;
     EXPECT_NE(registers.find("1,9,300,150"), std::string::npos) << registers;
@@ -161,8 +169,7 @@ TEST(PelkoHostMeteringPumpTest, RegistersAreListedAndTheShellWritesTheSensorsSta
     EXPECT_NE(settings.find("\"r5\",\"LIN=0,LIV=0,AP=0,CPN(AWSS=50"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"(init)\",\"LIN=0"), std::string::npos) << settings;
 
-    ChildProcess& program = started.host.Program();
-    const size_t from = program.ErrorOutput().size();
+    from = program.ErrorOutput().size();
     program.Type("call BubbleSensor_State()");
     EXPECT_TRUE(started.WaitForOutput("BSCP: Params: MotorLink=", from));
     EXPECT_TRUE(started.WaitForOutput("BSCP: Status: NOTCHECKED ", from));
@@ -172,7 +179,7 @@ TEST(PelkoHostMeteringPumpTest, AGyratingPistonDrawRunsItsPassiveStretchesAtTurb
 {
     RunningSampler started("PelkoHostMeteringPumpTurbo", 196);
     ASSERT_TRUE(started.ready);
-    ASSERT_TRUE(started.Trace({"DeviceCalibratedPeristalticPumps", "DeviceCalibratedPeristalticPumps_Job"}));
+    ASSERT_TRUE(started.Trace({"DeviceCalibratedPeristalticPumps"}));
     ChildProcess& program = started.host.Program();
     SamplerController& sampler = started.sampler;
     size_t from = program.ErrorOutput().size();
@@ -205,7 +212,7 @@ TEST(PelkoHostMeteringPumpTest, ABubbleAtTheControlHeadStopsTheDrawItsDistanceLa
 {
     RunningSampler started("PelkoHostMeteringPumpControl", 190);
     ASSERT_TRUE(started.ready);
-    ASSERT_TRUE(started.Trace({"BubbleSensor", "DeviceCalibratedPeristalticPumps", "DeviceCalibratedPeristalticPumps_Job"}));
+    ASSERT_TRUE(started.Trace({"BubbleSensor", "DeviceCalibratedPeristalticPumps"}));
     SamplerController& sampler = started.sampler;
     sampler.ExpectAnswers({
         {"~MD:BS:SIM:CHAN_PRM 0,500,10000,0", "RA 00000 ~MD:BS:SIM:CHAN_PRM 0,500,10000,0"},

@@ -162,7 +162,7 @@ void RotaryValveEventControl::defineRotaryValveEvents(int32_t v, int32_t eventCo
             PANIC("not configured");
             return;
         }
-        GenericUtils::RegisterPermanentError("ValveFailed", C_ANY_FAILED, failedFilterA, failedFilterB);
+        GenericUtils::RegisterPermanentErrorDefault("ValveFailed", C_ANY_FAILED, failedFilterA, failedFilterB);
     }
     if (missingSet)
     {

@@ -162,8 +162,8 @@ void SolventBottle::setup(uint8_t bottleKey, int32_t eventController)
         GenericUtils::RegisterNotReadyCondition(name + " not ready", static_cast<uint32_t>(lowCondition), notReadyIndex,
                                                 notReadyExtra);
     if (registerError)
-        GenericUtils::RegisterPermanentError(name + "Error", static_cast<uint32_t>(emptyCondition), errorReplyCode,
-                                             errorEvent);
+        GenericUtils::RegisterPermanentErrorDefault(name + "Error", static_cast<uint32_t>(emptyCondition),
+                                                    errorReplyCode, errorEvent);
 }
 
 void SolventBottle::update(int32_t, int32_t secondValue, int32_t limit)

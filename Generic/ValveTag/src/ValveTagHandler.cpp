@@ -50,6 +50,7 @@ constexpr const char* TAG_NAMES[] = {"Valve", "Valve1", "Valve2"};
 constexpr const char* COUNTER_NAMES[] = {"VLVS", "VL1S", "VL2S"};
 constexpr const char* PREFIXES[] = {"VLVI", "VLV1", "VLV2"};
 constexpr const char* ERROR_NAMES[] = {"VLVTagError", "VLV1TagError", "VLV2TagError"};
+constexpr const char* ERROR_TEXTS[] = {"valve tag violation", "valve tag 1 violation", "valve tag 2 violation"};
 constexpr uint32_t CONDITIONS[] = {169, 169, 171};
 constexpr int32_t TRIGGERS[] = {339, 339, 342};
 
@@ -247,7 +248,7 @@ void ValveTagHandler::DefaultDeInitHandler(DeInitSignal* signal)
 
 void ValveTagHandler::defineValveTagEvents(int32_t eventControllerPid) const
 {
-    GenericUtils::RegisterPermanentError(ERROR_NAMES[index], CONDITIONS[index], p[3], p[2]);
+    GenericUtils::RegisterPermanentError(ERROR_NAMES[index], CONDITIONS[index], p[3], p[2], p[4], ERROR_TEXTS[index]);
     auto* entry = new RuleBaseEntry(TRIGGERS[index]);
     entry->addAction(new SetCondition(static_cast<int32_t>(CONDITIONS[index])));
     OSUtil::Send(new RBERegistrationSignal(entry), eventControllerPid);

@@ -51,9 +51,9 @@ void defineActiveSplitterEvents(int32_t eventController)
 {
     EventController::setConditions({CONDITION_OPTION, CONDITION_STARTING, CONDITION_VALVE_INIT_PENDING,
                                     CONDITION_VALVE_INITIALISING, CONDITION_USED_IN_RUNS});
-    GenericUtils::RegisterPermanentError("SplitterValveUnsupported", CONDITION_VALVE_UNSUPPORTED, 31901, 31510);
-    GenericUtils::RegisterPermanentError("SplitterDriveFailed", CONDITION_DRIVE_FAILED, 31903, 31512);
-    GenericUtils::RegisterFilter("SplitterValveNotPresent", CONDITION_VALVE_NOT_PRESENT, 31902, 31513);
+    GenericUtils::RegisterPermanentErrorDefault("SplitterValveUnsupported", CONDITION_VALVE_UNSUPPORTED, 31901, 31510);
+    GenericUtils::RegisterPermanentErrorDefault("SplitterDriveFailed", CONDITION_DRIVE_FAILED, 31903, 31512);
+    GenericUtils::RegisterFilterDefault("SplitterValveNotPresent", CONDITION_VALVE_NOT_PRESENT, 31902, 31513);
     GenericUtils::RegisterNotReadyCondition("SplitterValveNotPresent", CONDITION_VALVE_NOT_PRESENT,
                                             NOT_READY_VALVE_NOT_PRESENT, -1);
     auto* options = new UserCondsRegistrationSignal("OptionConds", nullptr, 0, 0, 0, 0);

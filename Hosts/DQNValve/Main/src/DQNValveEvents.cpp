@@ -42,7 +42,8 @@ struct ValveMachine
 void DQNValveEvents::registerAll(int32_t controller)
 {
     EventController::setConditions({CONDITION_OPTION, CONDITION_STARTING});
-    GenericUtils::RegisterPermanentError("DQNClusterValveADCFailed", CONDITION_ADC, EVENT_ADC_FILTER, EVENT_ADC_FAILED);
+    GenericUtils::RegisterPermanentErrorDefault("DQNClusterValveADCFailed", CONDITION_ADC, EVENT_ADC_FILTER,
+                                                EVENT_ADC_FAILED);
     auto* options = new UserCondsRegistrationSignal("OptionConds", nullptr, 0, 0, 0, 0);
     options->addCondition(CONDITION_OPTION, "DQNCLUSTERVALVE");
     OSUtil::Send(options, controller);

@@ -89,10 +89,10 @@ void defineRegistrations(int32_t eventController)
                                 NotReady{"RightEquilibration", 307, 18}, NotReady{"TempPartner", 325, 19},
                                 NotReady{"DoorOpen", 310, 21}, NotReady{"ColumnValveMap", 320, 24}})
         GenericUtils::RegisterNotReadyCondition(row.name, row.condition, row.bit, -1);
-    GenericUtils::RegisterFilter("ThermoOff", 293, 32010, 11);
-    GenericUtils::RegisterFilter("ColumnValveMap", 320, 32063, 16);
-    GenericUtils::RegisterFilter("TempPartner", 325, 32015, 18);
-    GenericUtils::RegisterPermanentError("ValveUnsupported", 326, 32131, 19);
+    GenericUtils::RegisterFilterDefault("ThermoOff", 293, 32010, 11);
+    GenericUtils::RegisterFilterDefault("ColumnValveMap", 320, 32063, 16);
+    GenericUtils::RegisterFilterDefault("TempPartner", 325, 32015, 18);
+    GenericUtils::RegisterPermanentErrorDefault("ValveUnsupported", 326, 32131, 19);
 
     struct TokenAction
     {

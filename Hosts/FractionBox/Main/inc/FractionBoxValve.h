@@ -82,6 +82,7 @@ private:
     void sendPortConfiguration(uint32_t port);
     int32_t switchPort(TotabSignal& command, uint8_t valveCommand);
     void send(uint8_t command, uint32_t value);
+    // Traces the text behind the valve's name and enters the same line in the "FBOX" buffer.
     void note(const std::string& text);
     void flushEnded(const char* text);
     void purgeAnswered(uint32_t port);

@@ -405,9 +405,10 @@ void FractionBoxValve::sendPortConfiguration(uint32_t port)
 
 void FractionBoxValve::note(const std::string& text)
 {
-    TRACE_STREAM(scope, 1, text);
+    const std::string line = std::string(NAME) + ", " + text;
+    TRACE_STREAM(scope, 1, line);
     if (log)
-        log->enterString(std::string(NAME) + ", " + text);
+        log->enterString(line);
 }
 
 void FractionBoxValve::handleEvent(const EventSignal& event)

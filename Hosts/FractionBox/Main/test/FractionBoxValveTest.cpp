@@ -10,14 +10,18 @@
 #include "FractionEndSig.h"
 #include "FractionSetPositionSig.h"
 #include "ActingAsProcess.h"
+#include "EventSignal.h"
 #include "ManualTimers.h"
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
 #include "SlaveCoreTestSupport.h"
 #include "TotabSignal.h"
+#include "TraceServer.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,5 +236,42 @@ TEST_F(FractionBoxValveTest, AVolumeIsKeptAndSentWithItsPortsConfiguration)
     SignalHandle<TotabSignal> unknown = Command(FractionBoxValve::TOKEN_VOLUME + 22, {1});
     ASSERT_NE(nullptr, unknown);
     EXPECT_EQ(503, unknown->getReplyCode());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(FractionBoxValveTest, PurgeFlushAndServiceModeAreTracedBehindTheValvesName)
+{
+    core.Run([] { TraceServer::ExecuteCommand("set FractionBoxValve stream level 1"); });
+    const auto event = [this](int32_t number) {
+        return [this, number] { OSUtil::Send(new EventSignal('x', number, 0, 0, false), valve->GetPid()); };
+    };
+    const auto purgeAnswer = [this](uint8_t port) { return [this, port] { Answer({1, 0, 0, 0, port}); }; };
+    const struct
+    {
+        std::function<void()> step;
+        const char* line;
+    } cases[] = {
+        {event(FractionBoxValve::EVENT_PURGE_ON), "FractionBoxValve, purge ports 1..11 for 10s"},
+        {purgeAnswer(1), "FractionBoxValve, purging port 1"},
+        // The waste, port 12, ends the purge.
+        {purgeAnswer(12), "FractionBoxValve, purge done, waste is open"},
+        {event(FractionBoxValve::EVENT_PURGE_OFF), "FractionBoxValve, purge off"},
+        {event(FractionBoxValve::EVENT_FLUSH_ON), "FractionBoxValve, flushing 3s"},
+        {event(FractionBoxValve::EVENT_FLUSH_OFF), "FractionBoxValve, flush off"},
+        {event(FractionBoxValve::EVENT_SERVICE_ON), "FractionBoxValve, service mode on"},
+        {event(FractionBoxValve::EVENT_SERVICE_OFF), "FractionBoxValve, service mode off"},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.line);
+        each.step();
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<std::string> lines = core.Lines();
+            return std::find(lines.begin(), lines.end(), each.line) != lines.end();
+        })) << ::testing::PrintToString(core.Lines());
+    }
+    core.Run([] { TraceServer::ExecuteCommand("clear FractionBoxValve all"); });
 }
 }  // namespace

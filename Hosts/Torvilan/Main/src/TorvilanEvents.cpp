@@ -44,7 +44,7 @@ void defineOptionsAndErrors(int32_t pid)
     options->addCondition(321, "PressureSensor");
     OSUtil::Send(options, pid);
 
-    GenericUtils::RegisterPermanentError("SSVFailed", 294, 23000, 23002);
+    GenericUtils::RegisterPermanentErrorDefault("SSVFailed", 294, 23000, 23002);
     GenericUtils::RegisterFilter("PurgePumpNotReady", 301, 23028, 23028, 0, "purge pump not ready", 0);
     GenericUtils::RegisterFilter("SSVNotReady", 317, 23008, 23008, 0, "SSV locked", 0);
     GenericUtils::RegisterFilter("VLV1Locked", 318, 23065, 23065, 0, "VLV1 locked", 0);

@@ -78,10 +78,10 @@ void YevEvents::registerAll(int32_t controller)
     GenericUtils::RegisterNotReadyCondition("test DAC", CONDITION_DAC_TEST, 8, -1);
     GenericUtils::RegisterNotReadyCondition("rem ana partner", CONDITION_NO_ANALOG_OUT_PARTNER, 9, -1);
     GenericUtils::RegisterNotReadyCondition("ana in partner", CONDITION_NO_LINE_SERVICE, 12, -1);
-    GenericUtils::RegisterFilter("Test", CONDITION_DAC_TEST, 26000, 26001);
-    GenericUtils::RegisterFilter("NoRemAnaPartner", CONDITION_NO_ANALOG_OUT_PARTNER, 26002, 26002);
-    GenericUtils::RegisterFilter("NoAnaInPartner", CONDITION_NO_LINE_SERVICE, 26004, 26004);
-    GenericUtils::RegisterPermanentError("OverTemp", CONDITION_OVERTEMPERATURE, 26003, 26003);
+    GenericUtils::RegisterFilterDefault("Test", CONDITION_DAC_TEST, 26000, 26001);
+    GenericUtils::RegisterFilterDefault("NoRemAnaPartner", CONDITION_NO_ANALOG_OUT_PARTNER, 26002, 26002);
+    GenericUtils::RegisterFilterDefault("NoAnaInPartner", CONDITION_NO_LINE_SERVICE, 26004, 26004);
+    GenericUtils::RegisterPermanentErrorDefault("OverTemp", CONDITION_OVERTEMPERATURE, 26003, 26003);
     sendForward(controller, TRIGGER_94, TRIGGER_229);
 
     const int32_t tests[][2] = {{2, TRIGGER_TEST_2}, {1, TRIGGER_TEST_1}, {0, TRIGGER_TEST_OFF}};

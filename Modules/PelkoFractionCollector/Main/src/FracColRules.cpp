@@ -85,8 +85,8 @@ void FracColRules::registerWith(int32_t eventControllerPid, int32_t collectionPi
     GenericUtils::RegisterNotReadyCondition("TubingInvalid", CONDITION_TUBING_INVALID, TUBING_INVALID_NOT_READY_INDEX,
                                             -1);
     OSUtil::Send(new RegisterStartFilterSig(38002, 38002, COLLECTION_NOT_READY_BIT), collectionPid);
-    GenericUtils::RegisterFilter("ServiceMode", CONDITION_SERVICE_MODE, 38001, 38001);
-    GenericUtils::RegisterFilter("TubingInvalid", CONDITION_TUBING_INVALID, 38000, 38000);
+    GenericUtils::RegisterFilterDefault("ServiceMode", CONDITION_SERVICE_MODE, 38001, 38001);
+    GenericUtils::RegisterFilterDefault("TubingInvalid", CONDITION_TUBING_INVALID, 38000, 38000);
     sender.rules(conditionRules);
     sender.machine(serviceMachine);
     sender.tokens(serviceTokens);

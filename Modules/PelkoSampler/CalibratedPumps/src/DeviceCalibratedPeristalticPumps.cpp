@@ -5,6 +5,7 @@
 #include "BubbleSensor.h"
 #include "BubbleSensorSimulation.h"
 #include "DeviceCalibratedPeristalticPumpAction.h"
+#include "DeviceCalibratedPeristalticPumpsTrace.h"
 #include "EventController.h"
 #include "FPGADriver.h"
 #include "MeteringPump.h"
@@ -25,7 +26,7 @@ TYPED_OBJECT_DEFINE(DeviceCalibratedPeristalticPumps, OpSeqDeviceGeneric, Signal
 
 namespace
 {
-TraceScope pumpsTrace("DeviceCalibratedPeristalticPumps");
+[[maybe_unused]] TraceScope& scopeBeforeMain = pumpsTrace();
 
 constexpr const char* NAME = "DeviceCalibratedPeristalticPumps";
 // The channel's period in ticks of the controller's base period of 5 ms: 1/50 s.
@@ -65,6 +66,12 @@ MeteringPump::Config highFlowPump()
                                 nullptr};
 }
 }  // namespace
+
+TraceScope& pumpsTrace()
+{
+    static TraceScope scope("DeviceCalibratedPeristalticPumps");
+    return scope;
+}
 
 DeviceCalibratedPeristalticPumps* DeviceCalibratedPeristalticPumps::instance()
 {
@@ -203,7 +210,7 @@ void DeviceCalibratedPeristalticPumps::finishAction(int32_t code, uint32_t chann
     if (action != nullptr)
     {
         action->setReply(code);
-        TRACE_STREAM(pumpsTrace, 1, "Finished " << DeviceCalibratedPeristalticPumpAction::jobName(action->job)
+        TRACE_STREAM(pumpsTrace(), 1, "Finished " << DeviceCalibratedPeristalticPumpAction::jobName(action->job)
                                                 << ", Reply=" << code << " "
                                                 << DeviceCalibratedPeristalticPumpAction::resultText(code));
         action->setParam(code);

@@ -1,4 +1,5 @@
 #include "DeviceCalibratedPeristalticPumps.h"
+#include "DeviceCalibratedPeristalticPumpsTrace.h"
 
 #include "BubbleSensor.h"
 #include "BubbleSensorSimulation.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-TraceScope jobTrace("DeviceCalibratedPeristalticPumps_Job");
-
 using Action = DeviceCalibratedPeristalticPumpAction;
 
 // The step numbers of the jobs.
@@ -72,13 +71,13 @@ void DeviceCalibratedPeristalticPumps::doAction(uint32_t channel, bool)
     case Action::ENABLE_DEADMOVETURBO:
         pump.turbo = true;
         pump.turboSpeed = pump.link.limits.checkSpeed(action->Speed_RPM) ? action->Speed_RPM : pump.link.limits.Speed_RPM_max;
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Turbo-mode on with " << DefaultFloatText(pump.turboSpeed) << "RPM");
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Turbo-mode on with " << DefaultFloatText(pump.turboSpeed) << "RPM");
         finishAction(0, channel);
         break;
     case Action::SET_TYPE:
         if (action->volumeModelType == 0 || action->volumeModelType == 1)
             (void)pump.setVolumeModelType(action->volumeModelType);
-        TRACE_STREAM(jobTrace, 1, "Volume-model-type=" << pump.link.type << " '" << pump.link.getState()->getModel().getName()
+        TRACE_STREAM(pumpsTrace(), 1, "Volume-model-type=" << pump.link.type << " '" << pump.link.getState()->getModel().getName()
                                                        << "'");
         finishAction(0, channel);
         break;
@@ -108,17 +107,17 @@ bool DeviceCalibratedPeristalticPumps::needsIndex(MeteringPump& pump, uint32_t c
 {
     if (pump.positionRegister == 0)
     {
-        TRACE_STREAM(jobTrace, 1, pump.name << ": no index channel.");
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": no index channel.");
         finishAction(0, channel);
         return false;
     }
     if (!pump.requiresIndex())
     {
-        TRACE_STREAM(jobTrace, 1, pump.name << ": doesnt't require index search.");
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": doesnt't require index search.");
         finishAction(0, channel);
         return false;
     }
-    TRACE_STREAM(jobTrace, 1, pump.name << ": requires index search.");
+    TRACE_STREAM(pumpsTrace(), 1, pump.name << ": requires index search.");
     return true;
 }
 
@@ -135,7 +134,7 @@ void DeviceCalibratedPeristalticPumps::startMove(Action& action, MeteringPump& p
 
 void DeviceCalibratedPeristalticPumps::startJobMove(Action& action, MeteringPump& pump, int32_t from, uint32_t channel)
 {
-    TRACE_STREAM(jobTrace, 1,
+    TRACE_STREAM(pumpsTrace(), 1,
                  pump.name << ": Pump move started: " << from << "cnts -> " << action.finalTarget << "cnts...");
     startMove(action, pump, action.finalTarget, action.Speed_RPM, channel);
     EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
@@ -146,14 +145,14 @@ int32_t DeviceCalibratedPeristalticPumps::driveCheck(MeteringPump& pump, uint32_
     OpSeqAction* returned = getReturnedAction(channel);
     if (returned != nullptr && returned->getReply() == 0)
         return 0;
-    TRACE_STREAM(jobTrace, 1, pump.name << ": PUMP DRIVE FAILED!");
+    TRACE_STREAM(pumpsTrace(), 1, pump.name << ": PUMP DRIVE FAILED!");
     return Action::RE_ERROR_DRIVE;
 }
 
 void DeviceCalibratedPeristalticPumps::endOfMove(MeteringPump& pump, uint32_t channel)
 {
     EventController::sendEvent('V', EVENT_MOVE_ENDED, static_cast<int32_t>(channel));
-    TRACE_STREAM(jobTrace, 1, pump.name << ": Pump move terminated.");
+    TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Pump move terminated.");
 }
 
 void DeviceCalibratedPeristalticPumps::initialTurn(Action& action, MeteringPump& pump, uint32_t channel)
@@ -165,11 +164,11 @@ void DeviceCalibratedPeristalticPumps::initialTurn(Action& action, MeteringPump&
             return;
         if (pump.indexSeen())
         {
-            TRACE_STREAM(jobTrace, 1, pump.name << ": initial turn already DONE.");
+            TRACE_STREAM(pumpsTrace(), 1, pump.name << ": initial turn already DONE.");
             finishAction(0, channel);
             return;
         }
-        TRACE_STREAM(jobTrace, 1, pump.name << ": initial turn NOT YET done.");
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": initial turn NOT YET done.");
         if (!pump.link.limits.checkSpeed(action.Speed_RPM))
             setReply(channel, Action::RE_INVALID_SPEED_PARAM, STATE_FINISH);
         else
@@ -190,7 +189,7 @@ void DeviceCalibratedPeristalticPumps::initialTurn(Action& action, MeteringPump&
         const bool found = pump.indexSeen();
         if (!found && reply == 0)
             reply = Action::RE_ERROR_DRIVE_INDEX;
-        TRACE_STREAM(jobTrace, 1, pump.name << ": encoder index " << (found ? "" : "NOT ") << "found.");
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": encoder index " << (found ? "" : "NOT ") << "found.");
         setReply(channel, reply, STATE_FINISH);
         return;
     }
@@ -237,13 +236,13 @@ void DeviceCalibratedPeristalticPumps::indexMove(Action& action, MeteringPump& p
     case 0:
         if (pump.positionRegister == 0)
         {
-            TRACE_STREAM(jobTrace, 1, pump.name << ": no index channel.");
+            TRACE_STREAM(pumpsTrace(), 1, pump.name << ": no index channel.");
             finishAction(0, channel);
             return;
         }
         if (!pump.indexSeen())
         {
-            TRACE_STREAM(jobTrace, 1, pump.name << ": initial turn NOT YET done.");
+            TRACE_STREAM(pumpsTrace(), 1, pump.name << ": initial turn NOT YET done.");
             setReply(channel, Action::RE_ERROR_DRIVE_INDEX, STATE_FINISH);
             return;
         }
@@ -256,7 +255,7 @@ void DeviceCalibratedPeristalticPumps::indexMove(Action& action, MeteringPump& p
         const int32_t tolerance = pump.countsPerTurn / pump.indexToleranceDivisor - 1;
         if (phase <= tolerance || phase >= pump.countsPerTurn - tolerance)
         {
-            TRACE_STREAM(jobTrace, 1, pump.name << ": within index tolerance.");
+            TRACE_STREAM(pumpsTrace(), 1, pump.name << ": within index tolerance.");
             finishAction(0, channel);
             return;
         }
@@ -295,39 +294,39 @@ void DeviceCalibratedPeristalticPumps::offsetCompensation(Action& action, Meteri
         const int32_t phase = phaseOf(pump.readPosition(), pump.countsPerTurn);
         const double nominal = pump.nominalVolumePerTurn();
         const double fractional = std::fmod(std::fabs(action.Volume_ul), nominal);
-        TRACE_STREAM(jobTrace, 1, pump.name << ": fractional volume=" << DefaultFloatText(fractional) << "ul");
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": fractional volume=" << DefaultFloatText(fractional) << "ul");
         const double startVolume = (nominal / 2 - fractional / 2) * (draw ? 1 : -1);
         int32_t start = pump.link.getState()->getModel().positionForVolume(startVolume, pump.link.getState()->getSide());
         if (!draw)
             start += pump.countsPerTurn;
-        TRACE_STREAM(jobTrace, 1, " cycle phases: current=" << phase << "cnts" << ", compensation pos. start=" << start << "cnts");
+        TRACE_STREAM(pumpsTrace(), 1, " cycle phases: current=" << phase << "cnts" << ", compensation pos. start=" << start << "cnts");
         if (draw)
         {
-            TRACE_STREAM(jobTrace, 1, " compensation start pos. for draw:");
+            TRACE_STREAM(pumpsTrace(), 1, " compensation start pos. for draw:");
             if (start < phase)
             {
                 start += pump.countsPerTurn;
-                TRACE_STREAM(jobTrace, 1, "  next higher cycle");
+                TRACE_STREAM(pumpsTrace(), 1, "  next higher cycle");
             }
             else
             {
-                TRACE_STREAM(jobTrace, 1, "  same cycle");
+                TRACE_STREAM(pumpsTrace(), 1, "  same cycle");
             }
-            TRACE_STREAM(jobTrace, 1, " current cycle phase=" << phase << "cnts --draw--> compensation pos. start=" << start << "cnts");
+            TRACE_STREAM(pumpsTrace(), 1, " current cycle phase=" << phase << "cnts --draw--> compensation pos. start=" << start << "cnts");
         }
         else
         {
-            TRACE_STREAM(jobTrace, 1, " compensation start pos. for eject:");
+            TRACE_STREAM(pumpsTrace(), 1, " compensation start pos. for eject:");
             if (phase < start)
             {
                 start -= pump.countsPerTurn;
-                TRACE_STREAM(jobTrace, 1, "  next lower cycle");
+                TRACE_STREAM(pumpsTrace(), 1, "  next lower cycle");
             }
             else
             {
-                TRACE_STREAM(jobTrace, 1, "  same cycle");
+                TRACE_STREAM(pumpsTrace(), 1, "  same cycle");
             }
-            TRACE_STREAM(jobTrace, 1, " compensation pos. start=" << start << "cnts <--eject-- current cycle phase=" << phase << "cnts");
+            TRACE_STREAM(pumpsTrace(), 1, " compensation pos. start=" << start << "cnts <--eject-- current cycle phase=" << phase << "cnts");
         }
         action.finalTarget = start;
         action.normalTarget = phase;
@@ -350,7 +349,7 @@ void DeviceCalibratedPeristalticPumps::meteringMove(Action& action, MeteringPump
         if (pump.positionRegister == 0 || !pump.requiresIndex())
         {
             pump.turbo = false;
-            TRACE_STREAM(jobTrace, 1,
+            TRACE_STREAM(pumpsTrace(), 1,
                          pump.name << (pump.positionRegister == 0 ? ": no index channel." : ": doesnt't require index search."));
             setReply(channel, 0, STATE_SENSOR);
         }
@@ -399,7 +398,7 @@ void DeviceCalibratedPeristalticPumps::meteringMove(Action& action, MeteringPump
             {
                 action.turboTarget = action.isDraw() ? second : first;
                 setState(STATE_TURBO, channel);
-                TRACE_STREAM(jobTrace, 1, pump.name << ": Turbo move: " << position << "cnts -> " << action.turboTarget << "cnts...");
+                TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Turbo move: " << position << "cnts -> " << action.turboTarget << "cnts...");
                 startMove(action, pump, action.turboTarget, pump.turboSpeed, channel);
                 return;
             }
@@ -429,7 +428,7 @@ void DeviceCalibratedPeristalticPumps::meteringMove(Action& action, MeteringPump
                 target = std::max(position < second ? second - pump.countsPerTurn : second, action.finalTarget);
         }
         action.normalTarget = target;
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Normal move: " << position << "cnts -> " << target << "cnts...");
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Normal move: " << position << "cnts -> " << target << "cnts...");
         startMove(action, pump, target, action.Speed_RPM, channel);
         return;
     }
@@ -461,12 +460,12 @@ void DeviceCalibratedPeristalticPumps::meteringMove(Action& action, MeteringPump
 
 void DeviceCalibratedPeristalticPumps::meteringParameters(Action& action, MeteringPump& pump, uint32_t channel)
 {
-    TRACE_STREAM(jobTrace, 1, pump.name << ": Volume_ul=" << DefaultFloatText(action.Volume_ul) << ", "
+    TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Volume_ul=" << DefaultFloatText(action.Volume_ul) << ", "
                                         << Action::jobName(action.job));
     bool valid = true;
     if (action.isCalibrated())
     {
-        TRACE_STREAM(jobTrace, 1, " CalibRegisterId_Use=" << action.CalibRegisterId_Use);
+        TRACE_STREAM(pumpsTrace(), 1, " CalibRegisterId_Use=" << action.CalibRegisterId_Use);
         if (action.CalibRegisterId_Use < 0 || action.CalibRegisterId_Use >= MeteringPump::CALIBRATION_REGISTERS)
         {
             valid = false;
@@ -475,7 +474,7 @@ void DeviceCalibratedPeristalticPumps::meteringParameters(Action& action, Meteri
         {
             action.VolumePerTurn_ul = pump.calibrationVolumePerTurn[static_cast<size_t>(action.CalibRegisterId_Use)];
             action.Speed_RPM = pump.calibrationSpeed[static_cast<size_t>(action.CalibRegisterId_Use)];
-            TRACE_STREAM(jobTrace, 1, "  Calibration parameters from register: VolumePerTurn_ul="
+            TRACE_STREAM(pumpsTrace(), 1, "  Calibration parameters from register: VolumePerTurn_ul="
                                           << DefaultFloatText(action.VolumePerTurn_ul)
                                           << " @ Speed_RPM=" << DefaultFloatText(action.Speed_RPM));
         }
@@ -483,11 +482,11 @@ void DeviceCalibratedPeristalticPumps::meteringParameters(Action& action, Meteri
     BSCP& params = action.bubbleSensorParams;
     if (action.bubbleSensor && params.calibration)
     {
-        TRACE_STREAM(jobTrace, 1, " CalibRegisterId_Cal=" << action.CalibRegisterId_Cal);
+        TRACE_STREAM(pumpsTrace(), 1, " CalibRegisterId_Cal=" << action.CalibRegisterId_Cal);
         if (action.CalibRegisterId_Cal < 0 || action.CalibRegisterId_Cal >= MeteringPump::CALIBRATION_REGISTERS)
             valid = false;
     }
-    TRACE_STREAM(jobTrace, 1, " VolumePerTurn_ul=" << DefaultFloatText(action.VolumePerTurn_ul)
+    TRACE_STREAM(pumpsTrace(), 1, " VolumePerTurn_ul=" << DefaultFloatText(action.VolumePerTurn_ul)
                                                   << " @ Speed_RPM=" << DefaultFloatText(action.Speed_RPM));
     if (!valid)
         return setReply(channel, Action::RE_INVALID_CALIB_PARAM, STATE_FINISH);
@@ -515,11 +514,11 @@ void DeviceCalibratedPeristalticPumps::meteringParameters(Action& action, Meteri
         copy.Control_VolumePerTurn_ul = action.VolumePerTurn_ul;
     pump.link.SetSpeed_RPM_Plateau = action.Speed_RPM;
     bubble->checkControlParams(copy);
-    TRACE_STREAM(jobTrace, 1, copy.describeParams());
-    TRACE_STREAM(jobTrace, 1, copy.describeStatus());
+    TRACE_STREAM(pumpsTrace(), 1, copy.describeParams());
+    TRACE_STREAM(pumpsTrace(), 1, copy.describeStatus());
     if (copy.status != 0 || !fits)
     {
-        TRACE_STREAM(jobTrace, 1, (copy.status != 0 && fits ? " Invalid!" : " Mismatch!"));
+        TRACE_STREAM(pumpsTrace(), 1, (copy.status != 0 && fits ? " Invalid!" : " Mismatch!"));
         return setReply(channel,
                         copy.status != 0 && fits ? Action::RE_INVALID_BUBBLE_SENSOR_CONTROL_PARAM
                                                  : Action::RE_MISMATCH_PARAM_PUMP_BUBBLE_SENSOR,
@@ -539,13 +538,13 @@ void DeviceCalibratedPeristalticPumps::meteringStart(Action& action, MeteringPum
             action.simulationParams.needleFirst = action.isDraw() ? 1 : 0;
             action.simulationParams.motorLink = &pump.link;
             action.simulationParams.sensorVolumeDistance = sensorVolumeDistance;
-            TRACE_STREAM(jobTrace, 1, pump.name << ": Bubble-sensor simulation params:");
-            TRACE_STREAM(jobTrace, 1, action.simulationParams.describeSimParams());
+            TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Bubble-sensor simulation params:");
+            TRACE_STREAM(pumpsTrace(), 1, action.simulationParams.describeSimParams());
             (void)bubble->simulation().SetSimParams(action.simulationParams);
         }
         (void)bubble->SetControlParams(action.bubbleSensorParams);
         bubble->StartMonitor();
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Bubble-sensor event monitor started:" << action.bubbleSensorParams.describeShort());
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Bubble-sensor event monitor started:" << action.bubbleSensorParams.describeShort());
     }
     if (pump.turbo)
     {
@@ -555,9 +554,9 @@ void DeviceCalibratedPeristalticPumps::meteringStart(Action& action, MeteringPum
         if (second <= first || action.Speed_RPM > pump.turboSpeed)
             pump.turbo = false;
     }
-    TRACE_STREAM(jobTrace, 1, pump.name << ": Turbo mode " << (pump.turbo ? "EN" : "dis") << "abled");
+    TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Turbo mode " << (pump.turbo ? "EN" : "dis") << "abled");
     action.segment = false;
-    TRACE_STREAM(jobTrace, 1, pump.name << ": Pump move started: " << position << "cnts -> " << action.finalTarget << "cnts...");
+    TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Pump move started: " << position << "cnts -> " << action.finalTarget << "cnts...");
     EventController::sendEvent('V', EVENT_MOVE_STARTED, static_cast<int32_t>(channel));
     setState(STATE_SEGMENT, channel);
     doAction(channel, false);
@@ -572,8 +571,8 @@ void DeviceCalibratedPeristalticPumps::meteringEnd(Action& action, MeteringPump&
         bubble->StopMonitor();
         action.bubbleSensorParams = bubble->getActiveParams();
         const BSCP& results = action.bubbleSensorParams;
-        TRACE_STREAM(jobTrace, 1, pump.name << ": Bubble sensor event monitor stopped:");
-        TRACE_STREAM(jobTrace, 1, results.describeResults());
+        TRACE_STREAM(pumpsTrace(), 1, pump.name << ": Bubble sensor event monitor stopped:");
+        TRACE_STREAM(pumpsTrace(), 1, results.describeResults());
         if (results.calibration)
         {
             if (!results.calibrationResult)
@@ -587,7 +586,7 @@ void DeviceCalibratedPeristalticPumps::meteringEnd(Action& action, MeteringPump&
             else
             {
                 const size_t index = static_cast<size_t>(action.CalibRegisterId_Cal);
-                TRACE_STREAM(jobTrace, 1, " => Store calibration measurement in register #"
+                TRACE_STREAM(pumpsTrace(), 1, " => Store calibration measurement in register #"
                                               << action.CalibRegisterId_Cal << ": VolumePerTurn_ul="
                                               << DefaultFloatText(results.State_Meas_VolumePerTurn_ul)
                                               << " @ Speed_RPM=" << DefaultFloatText(action.Speed_RPM));

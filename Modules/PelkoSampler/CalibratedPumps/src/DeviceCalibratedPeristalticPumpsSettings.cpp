@@ -1,4 +1,5 @@
 #include "DeviceCalibratedPeristalticPumps.h"
+#include "DeviceCalibratedPeristalticPumpsTrace.h"
 
 #include "BLDCDeviceCallSig.h"
 #include "BubbleSensor.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-TraceScope settingsTrace("DeviceCalibratedPeristalticPumps_Settings");
-
 // Registers and simulation points come from outside: each store is bounded.
 constexpr size_t MAX_REGISTERS = 64;
 constexpr size_t MAX_SIM_POINTS = 1000;
@@ -111,7 +110,7 @@ bool DeviceCalibratedPeristalticPumps::ApplyBSSettings()
 {
     if (bubbleSensorOwner != -1)
     {
-        TRACE_STREAM(settingsTrace, 1, getName() << ": bubble-sensor settings access denied.");
+        TRACE_STREAM(pumpsTrace(), 1, getName() << ": bubble-sensor settings access denied.");
         return false;
     }
     (void)bubble->setLEDIntensities(settings.ledNeedle, settings.ledValve);
@@ -122,7 +121,7 @@ bool DeviceCalibratedPeristalticPumps::ApplyBSSettings()
     if (!(settings.noise == bubble->getNoiseEstimatorParams()))
         (void)bubble->setNoiseEstimatorParams(settings.noise);
     settings.modified = true;
-    TRACE_STREAM(settingsTrace, 1, getName() << ": bubble-sensor settings applied.");
+    TRACE_STREAM(pumpsTrace(), 1, getName() << ": bubble-sensor settings applied.");
     return true;
 }
 
@@ -130,12 +129,12 @@ bool DeviceCalibratedPeristalticPumps::ApplyBSSimSettings()
 {
     if (bubbleSensorOwner != -1)
     {
-        TRACE_STREAM(settingsTrace, 1, getName() << ": bubble-sensor simulation access denied.");
+        TRACE_STREAM(pumpsTrace(), 1, getName() << ": bubble-sensor simulation access denied.");
         return false;
     }
     (void)bubble->simulation().SetSimParams(simSettings.params);
     simSettings.modified = true;
-    TRACE_STREAM(settingsTrace, 1, getName() << ": bubble-sensor simulation applied.");
+    TRACE_STREAM(pumpsTrace(), 1, getName() << ": bubble-sensor simulation applied.");
     return true;
 }
 
@@ -144,7 +143,7 @@ bool DeviceCalibratedPeristalticPumps::LoadBSSettings(const std::string& name)
     const auto found = settingsRegisters.find(name);
     if (found == settingsRegisters.end())
     {
-        TRACE_STREAM(settingsTrace, 1, getName() << ": bubble-sensor settings '" << name << "' not found.");
+        TRACE_STREAM(pumpsTrace(), 1, getName() << ": bubble-sensor settings '" << name << "' not found.");
         return false;
     }
     settings = found->second;
@@ -163,7 +162,7 @@ bool DeviceCalibratedPeristalticPumps::LoadBSSimSettings(const std::string& name
     const auto found = simRegisters.find(name);
     if (found == simRegisters.end())
     {
-        TRACE_STREAM(settingsTrace, 1, getName() << ": bubble-sensor simulation '" << name << "' not found.");
+        TRACE_STREAM(pumpsTrace(), 1, getName() << ": bubble-sensor simulation '" << name << "' not found.");
         return false;
     }
     simSettings = found->second;

@@ -49,7 +49,7 @@ void SamplerRules::registerWith(InitSignal& signal)
         OSUtil::Send(new RBERegistrationSignal(rule), controller);
 
     GenericUtils::RegisterNotReadyCondition("RobotNotReady", CONDITION_ROBOT_NOT_READY, NOT_READY_POSITION, -1);
-    GenericUtils::RegisterFilter("RobotNotReady", CONDITION_ROBOT_NOT_READY, FILTER_REPLY, FILTER_EVENT);
+    GenericUtils::RegisterFilterDefault("RobotNotReady", CONDITION_ROBOT_NOT_READY, FILTER_REPLY, FILTER_EVENT);
 
     auto* forward = new RuleBaseEntry(248);
     forward->addAction(new SendInternalTrigger(252));

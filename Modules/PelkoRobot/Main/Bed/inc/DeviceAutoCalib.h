@@ -32,7 +32,7 @@ public:
     static constexpr int32_t EVENT_SERVICE_MODE_ON = 132;
     static constexpr int32_t EVENT_SERVICE_MODE_OFF = 133;
 
-    static DeviceAutoCalib* instance();
+    static DeviceAutoCalib* getInstance();
     ~DeviceAutoCalib() override;
 
     // The set-up of INIT phase 2.

@@ -66,5 +66,5 @@ std::string ActionAutoCalib::printParams(const std::string& indent)
 
 BedDevice& ActionAutoCalib::device() const
 {
-    return *DeviceAutoCalib::instance();
+    return *DeviceAutoCalib::getInstance();
 }

@@ -38,7 +38,7 @@ constexpr int32_t EVENT_MEASURE_FAILED = 29527;
 constexpr int32_t STORE_EVENT_PARAMETER = 123;
 }  // namespace
 
-DeviceAutoCalib* DeviceAutoCalib::instance()
+DeviceAutoCalib* DeviceAutoCalib::getInstance()
 {
     static DeviceAutoCalib device;
     return &device;

@@ -155,7 +155,7 @@ void DeviceRobotCalibration::forwardToAutoCalib(RobotCalibrationAct_ProcessCalib
     std::unique_ptr<CalibJob> job = action.takeCalibJob();
     if (job->command.command == CalibCmd::REQUEST_CALIB_DOMAIN)
         job->command.command = CalibCmd::EXECUTE_CALIB_DOMAIN;
-    const int32_t host = DeviceAutoCalib::instance()->getHostPid();
+    const int32_t host = DeviceAutoCalib::getInstance()->getHostPid();
     if (host < 0)
     {
         TRACE_STREAM(traceScope(), 1, ": no scheduled calibration takes the job: " << job->toString());

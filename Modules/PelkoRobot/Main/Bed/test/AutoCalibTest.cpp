@@ -27,7 +27,9 @@ namespace
 std::pair<int32_t, bool> State(StoreCell& cell)
 {
     std::pair<int32_t, bool> state;
-    cell.InHost([&] { state = {DeviceAutoCalib::instance()->queueCount(), DeviceAutoCalib::instance()->isIdle(0)}; });
+    cell.InHost([&] {
+        state = {DeviceAutoCalib::getInstance()->queueCount(), DeviceAutoCalib::getInstance()->isIdle(0)};
+    });
     return state;
 }
 
@@ -49,13 +51,13 @@ void Add(int32_t command, int32_t variant, int32_t KB, int32_t KD)
 {
     auto job = std::make_unique<CalibJob>(CalibCmd(command, variant, 0, 2, KB, KD, 0, 0), DrawerContainerRef(KB, KD),
                                           CQL(), ChangeId::fresh());
-    DeviceAutoCalib::instance()->addCalibJob(new CalibJobAutoCalibNotification(std::move(job)));
+    DeviceAutoCalib::getInstance()->addCalibJob(new CalibJobAutoCalibNotification(std::move(job)));
 }
 
 TEST(AutoCalibTest, ExecuteJobsAreQueuedAndARemovedDomainsJobsCleanedOut)
 {
-    StoreCell cell({DeviceAutoCalib::instance()}, true);
-    DeviceAutoCalib& device = *DeviceAutoCalib::instance();
+    StoreCell cell({DeviceAutoCalib::getInstance()}, true);
+    DeviceAutoCalib& device = *DeviceAutoCalib::getInstance();
     const struct
     {
         int32_t command;
@@ -138,7 +140,7 @@ void Event(StoreCell& cell, int32_t number)
 {
     cell.InHost([number] {
         EventSignal signal('I', number, 0, 0, false);
-        DeviceAutoCalib::instance()->handleEvent(&signal);
+        DeviceAutoCalib::getInstance()->handleEvent(&signal);
     });
 }
 
@@ -146,7 +148,7 @@ TEST(AutoCalibTest, QueuedJobsRunWhileCalibrationIsActiveAndOutsideServiceModeAn
 {
     RecordingJobs jobs;
     ServiceSlot<AutoCalibTransportJobs>::ScopedInstall installed(&jobs);
-    StoreCell cell({DeviceAutoCalib::instance()}, true);
+    StoreCell cell({DeviceAutoCalib::getInstance()}, true);
     Event(cell, DeviceAutoCalib::EVENT_SERVICE_MODE_ON);
     Event(cell, DeviceAutoCalib::EVENT_CALIBRATION_ACTIVE);
     // In service mode, or with calibration inactive, the jobs stay queued.
@@ -179,9 +181,9 @@ TEST(AutoCalibTest, ServiceCommandsRunOnlyInServiceModeAndTheDrawerMeasurementEn
 {
     RecordingJobs jobs;
     ServiceSlot<AutoCalibTransportJobs>::ScopedInstall installed(&jobs);
-    StoreCell cell({DeviceAutoCalib::instance()});
+    StoreCell cell({DeviceAutoCalib::getInstance()});
     CommandClient client(cell.block);
-    const int32_t host = DeviceAutoCalib::instance()->getHostPid();
+    const int32_t host = DeviceAutoCalib::getInstance()->getHostPid();
     auto answer = [&](int32_t token, const std::vector<int32_t>& arguments) {
         client.Send(CommandWithInts(token, arguments), host);
         return client.reply;
@@ -208,9 +210,9 @@ TEST(AutoCalibTest, TwoDrawerMeasurementsInARowGoHomeOnlyAfterTheSecond)
     // another job has the robot.
     TestLockMaker locks;
     locks.Close();
-    StoreCell cell({DeviceAutoCalib::instance()}, true);
+    StoreCell cell({DeviceAutoCalib::getInstance()}, true);
     CommandClient client(cell.block);
-    const int32_t host = DeviceAutoCalib::instance()->getHostPid();
+    const int32_t host = DeviceAutoCalib::getInstance()->getHostPid();
     Event(cell, DeviceAutoCalib::EVENT_SERVICE_MODE_ON);
     for (int32_t drawer : {1, 2})
     {

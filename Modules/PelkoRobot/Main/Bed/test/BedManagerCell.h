@@ -51,5 +51,6 @@ public:
     static int32_t Place(int32_t HWPI, const std::string& partNumber) { return Place(RackTag(HWPI, partNumber)); }
     static int32_t Clear(int32_t HWPI) { return Place(HWPI, ""); }
 
-    StoreCell cell{{DeviceRobotCalibration::getInstance(), DeviceBedConfigMgr::getInstance(), DeviceAutoCalib::instance()}};
+    StoreCell cell{
+        {DeviceRobotCalibration::getInstance(), DeviceBedConfigMgr::getInstance(), DeviceAutoCalib::getInstance()}};
 };

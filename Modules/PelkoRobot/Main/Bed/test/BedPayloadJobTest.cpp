@@ -90,8 +90,9 @@ protected:
     }
 
     // With the core's event controller, which takes the manager's change events.
-    StoreCell cell{{DeviceRobotCalibration::getInstance(), DeviceBedConfigMgr::getInstance(), DeviceAutoCalib::instance()},
-                   true};
+    StoreCell cell{
+        {DeviceRobotCalibration::getInstance(), DeviceBedConfigMgr::getInstance(), DeviceAutoCalib::getInstance()},
+        true};
     TransactionLog log{cell};
 };
 

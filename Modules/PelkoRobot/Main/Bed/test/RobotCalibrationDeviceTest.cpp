@@ -29,7 +29,8 @@ class CalibrationCell : public StoreCell
 {
 public:
     CalibrationCell()
-        : StoreCell({DeviceRobotCalibration::getInstance(), DeviceBedConfigMgr::getInstance(), DeviceAutoCalib::instance()})
+        : StoreCell({DeviceRobotCalibration::getInstance(), DeviceBedConfigMgr::getInstance(),
+                     DeviceAutoCalib::getInstance()})
     {
     }
     ~CalibrationCell()

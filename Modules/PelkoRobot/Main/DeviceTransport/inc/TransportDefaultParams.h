@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HardwareParameterSet.h"
+#include "ParameterSet.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 // zones it gives the Y and theta motors. Read and changed by index 0 to 7; a new value inside the
 // index's range, bounds included, is taken. A plain value: the device hands out copies and stores a
 // changed copy back whole.
-class TransportDefaultParams : public HardwareParameterSet
+class TransportDefaultParams : public ParameterSet
 {
 public:
     const char* name() const override;

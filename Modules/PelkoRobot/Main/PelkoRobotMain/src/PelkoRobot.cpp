@@ -242,7 +242,7 @@ PelkoRobot::PelkoRobot()
       zAxisDevice(&DeviceZAxis::instance()),
       bedConfigMgr(DeviceBedConfigMgr::getInstance()),
       calibration(DeviceRobotCalibration::getInstance()),
-      autoCalib(DeviceAutoCalib::instance()),
+      autoCalib(DeviceAutoCalib::getInstance()),
       acquisition(nullptr),
       traceProbe(TraceSignalProbe::instance())
 {

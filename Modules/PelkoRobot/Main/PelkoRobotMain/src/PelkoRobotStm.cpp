@@ -168,5 +168,5 @@ void definePelkoRobotStm(int32_t eventControllerPid)
     for (const Readiness& entry : readiness)
         GenericUtils::RegisterNotReadyCondition(entry.name, entry.condition, entry.index, entry.index);
     for (const Readiness& entry : readiness)
-        GenericUtils::RegisterFilter(entry.name, entry.condition, entry.filterReplyCode, entry.filterEvent);
+        GenericUtils::RegisterFilterDefault(entry.name, entry.condition, entry.filterReplyCode, entry.filterEvent);
 }

@@ -1,8 +1,8 @@
-#include "HardwareParameterSet.h"
+#include "ParameterSet.h"
 
 #include "ParameterAccess.h"
 
-std::string HardwareParameterSet::dump()
+std::string ParameterSet::dump()
 {
     ParameterAccess range(0, false, 0.0);
     access(range);
@@ -12,7 +12,7 @@ std::string HardwareParameterSet::dump()
     return text;
 }
 
-std::string HardwareParameterSet::accessText(uint32_t id, bool set, double valueToSet)
+std::string ParameterSet::accessText(uint32_t id, bool set, double valueToSet)
 {
     ParameterAccess request(id, set, valueToSet);
     access(request);

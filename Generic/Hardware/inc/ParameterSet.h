@@ -8,10 +8,10 @@ class ParameterAccess;
 // The base of a named parameter set whose parameters are read and changed by numeric id, so that the
 // debug shell and the axis devices can list and change a set without knowing its record. Sets are plain
 // values: copying a set copies all its fields.
-class HardwareParameterSet
+class ParameterSet
 {
 public:
-    virtual ~HardwareParameterSet() = default;
+    virtual ~ParameterSet() = default;
     virtual const char* name() const = 0;
     // Answers whether the set holds the request's id; always stores the set's id range in the request.
     virtual bool access(ParameterAccess& request) = 0;
@@ -23,7 +23,7 @@ public:
     std::string accessText(uint32_t id, bool set, double valueToSet);
 
 protected:
-    HardwareParameterSet() = default;
-    HardwareParameterSet(const HardwareParameterSet&) = default;
-    HardwareParameterSet& operator=(const HardwareParameterSet&) = default;
+    ParameterSet() = default;
+    ParameterSet(const ParameterSet&) = default;
+    ParameterSet& operator=(const ParameterSet&) = default;
 };

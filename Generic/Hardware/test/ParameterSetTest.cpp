@@ -20,7 +20,7 @@ size_t Count(const std::string& text, const std::string& part)
 }
 }  // namespace
 
-TEST(HardwareParameterSet, TheParameterLineShowsNameValueAndRange)
+TEST(ParameterSet, TheParameterLineShowsNameValueAndRange)
 {
     TransientMonitorConfig config;
     EXPECT_EQ(" 1000: '             DropZoneSize_cnts'=          40 [            1...       10000 ]",
@@ -32,7 +32,7 @@ TEST(HardwareParameterSet, TheParameterLineShowsNameValueAndRange)
               gains.accessText(1500, false, 0.0));
 }
 
-TEST(HardwareParameterSet, SetRequestsRoundIntsAndRefuseWhatIsOutOfRangeOrReadOnly)
+TEST(ParameterSet, SetRequestsRoundIntsAndRefuseWhatIsOutOfRangeOrReadOnly)
 {
     struct Case
     {
@@ -78,7 +78,7 @@ TEST(HardwareParameterSet, SetRequestsRoundIntsAndRefuseWhatIsOutOfRangeOrReadOn
     EXPECT_EQ(50.0, continuous.PosDevTimeout_ms);
 }
 
-TEST(HardwareParameterSet, AnUnknownIdNamesTheSetsRange)
+TEST(ParameterSet, AnUnknownIdNamesTheSetsRange)
 {
     TransientMonitorConfig transient;
     EXPECT_EQ("ERROR: param with ID 1500 not found, (Range 1000...1012)", transient.accessText(1500, false, 0.0));
@@ -90,7 +90,7 @@ TEST(HardwareParameterSet, AnUnknownIdNamesTheSetsRange)
     EXPECT_EQ(2002u, range.lastId);
 }
 
-TEST(HardwareParameterSet, DumpListsEveryIdOfTheSet)
+TEST(ParameterSet, DumpListsEveryIdOfTheSet)
 {
     ThermalSimulationConfig thermal;
     const std::string dump = thermal.dump();
@@ -101,7 +101,7 @@ TEST(HardwareParameterSet, DumpListsEveryIdOfTheSet)
     EXPECT_EQ(0u, Count(dump, "ERROR"));
 }
 
-TEST(HardwareParameterSet, FillFromDefaultsReplacesNegativeFieldsButNotTheFlags)
+TEST(ParameterSet, FillFromDefaultsReplacesNegativeFieldsButNotTheFlags)
 {
     TransientMonitorConfig passed;
     passed.ExpectBlocking = true;
@@ -119,7 +119,7 @@ TEST(HardwareParameterSet, FillFromDefaultsReplacesNegativeFieldsButNotTheFlags)
     EXPECT_EQ(12, passed.EncoderNoiseThreshold);
 }
 
-TEST(HardwareParameterSet, TextForms)
+TEST(ParameterSet, TextForms)
 {
     EXPECT_EQ("ExpectBlocking=0, DropZoneSize_cnts=40, DropZoneSpeed_cntsPerMs=0.5, DoSettleCtrlr=0, "
               "SettlingZoneSize_Cnts=160\n"
