@@ -13,6 +13,16 @@ namespace
 constexpr uint8_t HEADER_SIZE = 3;
 // The longest part of an answer after its header.
 constexpr uint8_t MAX_ANSWER_BYTES = 250;
+// The NVRAM's first bytes: the version field of the slave's memory, a text that may fill it.
+constexpr size_t VERSION_FIELD_SIZE = 30;
+constexpr const char* READER = "NvramSlaveSimulator";
+
+// Why a stored NVRAM cannot be used: it begins neither with the slave's version text nor with the zero
+// of a fresh memory.
+std::string NvramFault(const uint8_t* image, size_t)
+{
+    return SlaveImageFile::HoldsText(image, VERSION_FIELD_SIZE, true) ? "" : "its version field holds no text";
+}
 
 uint32_t AddressOf(const uint8_t* header)
 {
@@ -35,9 +45,8 @@ NvramSlaveSimulator::NvramSlaveSimulator()
     std::memset(nvram, 0, sizeof nvram);
     // A new flash reads as erased.
     std::memset(nvflash, 0xFF, sizeof nvflash);
-    if (!SlaveImageFile::Read(nvramFile, nvram, sizeof nvram))
-        nvram[0] = 0;
-    (void)SlaveImageFile::Read(nvflashFile, nvflash, sizeof nvflash);
+    (void)SlaveImageFile::Read(nvramFile, nvram, sizeof nvram, READER, "the NVRAM starts afresh", NvramFault);
+    (void)SlaveImageFile::Read(nvflashFile, nvflash, sizeof nvflash, READER, "the NVFLASH starts erased");
 }
 
 NvramSlaveSimulator::~NvramSlaveSimulator()

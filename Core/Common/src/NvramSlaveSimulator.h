@@ -9,6 +9,8 @@
 
 // Group 2 of a simulated slave: its NVRAM (3780 bytes) and NVFLASH (16384 bytes), kept in memory and in
 // the files "NVRAM/<type>_<serial>_NVRAM.bin" and "_NVFLASH.bin", saved every 5 s and when it is deleted;
+// a file that is missing or named as bad (not of the image's size, or an NVRAM that begins with no version
+// text) leaves its image fresh: the NVRAM zero, the NVFLASH erased;
 // the panic text and the reset reason are fixed texts. A change answered but not yet saved is a pending
 // write, so that the program's end waits for the next save.
 class NvramSlaveSimulator : public CanSlaveSimulatorBase

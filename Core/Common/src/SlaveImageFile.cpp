@@ -1,9 +1,13 @@
 #include "SlaveImageFile.h"
 
 #include "FileSystem.h"
+#include "StoredFileNotice.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace SlaveImageFile
 {
@@ -15,14 +19,65 @@ std::string PathOf(const std::string& typeText, const std::string& serialText, c
     return folder + "/" + typeText + "_" + serialText + suffix;
 }
 
-bool Read(const std::string& path, uint8_t* image, size_t size)
+namespace
 {
+// Why the file at path cannot be used as an image of size bytes, its bytes read into bytes: empty when it
+// can, none when it is missing.
+std::optional<std::string> FaultOf(const std::string& path, std::vector<uint8_t>& bytes, size_t size,
+                                   SlaveImageFile::Check check)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return "it is a folder";
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
+    {
+        if (!std::filesystem::exists(path, error))
+            return std::nullopt;
+        return "it cannot be opened";
+    }
+    // One byte more than the image tells a longer file.
+    bytes.resize(size + 1);
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);  // only read
+    if (failed)
+        return "it cannot be read";
+    if (read == 0)
+        return "it is empty";
+    if (read < size)
+        return "it holds " + std::to_string(read) + " of the " + std::to_string(size) + " bytes (cut)";
+    if (read > size)
+        return "it holds more than the " + std::to_string(size) + " bytes";
+    return check == nullptr ? std::string() : check(bytes.data(), size);
+}
+}  // namespace
+
+bool Read(const std::string& path, uint8_t* image, size_t size, const char* reader, const char* kept, Check check)
+{
+    std::vector<uint8_t> bytes;
+    const std::optional<std::string> fault = FaultOf(path, bytes, size, check);
+    if (!fault)
         return false;
-    (void)std::fread(image, 1, size, file);
-    std::fclose(file);
+    if (!fault->empty())
+    {
+        StoredFileNotice::Report(reader, path, *fault, kept);
+        return false;
+    }
+    std::memcpy(image, bytes.data(), size);
     return true;
+}
+
+bool HoldsText(const uint8_t* field, size_t size, bool mayFill)
+{
+    for (size_t index = 0; index < size; ++index)
+    {
+        if (field[index] == 0)
+            return true;
+        if (field[index] < 0x20 || field[index] > 0x7E)
+            return false;
+    }
+    return mayFill;
 }
 
 void Write(const std::string& path, const uint8_t* image, size_t size)

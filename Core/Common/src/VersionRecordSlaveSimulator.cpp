@@ -3,6 +3,7 @@
 #include "SlaveImageFile.h"
 #include "TraceForced.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -26,10 +27,38 @@ constexpr Default TEXT_DEFAULTS[] = {
     {12, "TARGET=SLAVE"},
 };
 
+constexpr uint8_t REVISION_FIELDS[] = {0, 2};
+
 // The fields that hold one byte: cold-start flag, main and resident firmware available.
 bool IsByteField(uint8_t index)
 {
     return index == 9 || index == 14 || index == 15;
+}
+
+// A revision ("B.06.20", "A", "R.02", "009.01-001.03"): letters, digits, points and hyphens, beginning
+// with a letter or digit.
+bool IsRevision(const char* text)
+{
+    if (std::isalnum(static_cast<unsigned char>(text[0])) == 0)
+        return false;
+    for (; *text != 0; ++text)
+        if (std::isalnum(static_cast<unsigned char>(*text)) == 0 && *text != '.' && *text != '-')
+            return false;
+    return true;
+}
+
+// Why a stored record cannot be used: a text field that holds no text ended within it, a revision that is
+// none.
+std::string RecordFault(const uint8_t* image, size_t)
+{
+    constexpr size_t SIZE = VersionRecordSlaveSimulator::FIELD_SIZE;
+    for (uint8_t index = 0; index < VersionRecordSlaveSimulator::FIELD_COUNT; ++index)
+        if (!IsByteField(index) && !SlaveImageFile::HoldsText(image + index * SIZE, SIZE))
+            return "its field " + std::to_string(index) + " holds no text";
+    for (const uint8_t index : REVISION_FIELDS)
+        if (!IsRevision(reinterpret_cast<const char*>(image + index * SIZE)))
+            return "its field " + std::to_string(index) + " holds no revision";
+    return "";
 }
 }  // namespace
 
@@ -41,7 +70,8 @@ VersionRecordSlaveSimulator::VersionRecordSlaveSimulator()
         std::memcpy(record[each.index], each.text, std::strlen(each.text) + 1);
     record[14][0] = 1;
     record[15][0] = 1;
-    if (!SlaveImageFile::Read(recordFile, &record[0][0], sizeof record))
+    if (!SlaveImageFile::Read(recordFile, &record[0][0], sizeof record, "VersionRecordSlaveSimulator",
+                              "the record holds its defaults", RecordFault))
         save();
 }
 

@@ -14,7 +14,9 @@ public:
     static constexpr uint8_t FIELD_COUNT = 16;
     static constexpr size_t FIELD_SIZE = 128;
 
-    // The defaults, then the file; a missing file is written with the defaults.
+    // The defaults, then the file; a missing file is written with the defaults, and so is one that is
+    // named as bad: cut, or with a text field that holds no printable text ended within it, or a revision
+    // field that holds no revision.
     VersionRecordSlaveSimulator();
 
     void handleMessage(uint8_t group, uint8_t command, const uint8_t* data, uint8_t length) override;

@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <random>
 
 namespace
 {
@@ -36,6 +40,29 @@ Bytes Join(Bytes first, const Bytes& second)
 {
     first.insert(first.end(), second.begin(), second.end());
     return first;
+}
+
+// Bytes of a fixed pseudo-random sequence.
+Bytes Random(size_t size)
+{
+    std::mt19937 engine(2027);
+    Bytes bytes(size);
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(engine());
+    return bytes;
+}
+
+Bytes Cut(Bytes bytes, size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+// The lines among lines that name path.
+size_t Naming(const std::vector<std::string>& lines, const std::string& path)
+{
+    return static_cast<size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(path) != std::string::npos; }));
 }
 
 // A host's object for an application group: it echoes command 1 and counts its ticks.
@@ -82,6 +109,30 @@ protected:
     {
         simulator.Stop();
         Start();
+    }
+    // The host path of the slave's file with suffix.
+    std::string FilePath(const std::string& suffix) const
+    {
+        return server.root.Root() + "NVRAM/" + TYPE + "_" + SERIAL + suffix;
+    }
+    // Starts again over the slave's stored files (a folder in place of each of none) and answers the lines
+    // of the start.
+    std::vector<std::string> StartOver(const std::map<std::string, std::optional<Bytes>>& files)
+    {
+        simulator.Stop();
+        std::filesystem::remove_all(server.root.Root() + "NVRAM");
+        std::filesystem::create_directories(server.root.Root() + "NVRAM");
+        for (const auto& [suffix, bytes] : files)
+        {
+            if (!bytes)
+                std::filesystem::create_directories(FilePath(suffix));
+            else
+                std::ofstream(FilePath(suffix), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        }
+        (void)LinesUntilMarker(core, "before the start");
+        Start();
+        return LinesUntilMarker(core, "after the start");
     }
 
     // A message to the slave, as the bus delivers it.
@@ -155,6 +206,132 @@ TEST_F(CanSlaveSimulatorTest, AVersionWriteIsEchoedAndSurvivesARestart)
     // The host's identity is taken without an answer.
     Request(5, 2, {0, 0, 0, 7});
     EXPECT_EQ(Join({5, 1, 12}, Text("TARGET=SLAVE")), Ask(5, 1, {12}));
+}
+
+// A stored record is read when each of its texts ends within its field and is printable and its revisions
+// are revisions; a bad one, and one of another size or a folder, is named once and the record holds its
+// defaults, which are written in its place.
+TEST_F(CanSlaveSimulatorTest, ABadStoredVersionRecordIsNamedOnceAndTheRecordHoldsItsDefaults)
+{
+    const std::string suffix = "_VersionInfo.bin";
+    const Bytes defaults = FileBytes(suffix);
+    ASSERT_EQ(2048u, defaults.size());
+    // A good record: its board identity and revisions changed.
+    Bytes good = defaults;
+    std::copy_n("BOARD-2", 8, good.begin() + 11 * 128);
+    std::copy_n("B.07.01", 8, good.begin());
+    std::copy_n("009.01-001.03", 14, good.begin() + 2 * 128);
+    Bytes badRevision = defaults;
+    badRevision[2 * 128 + 1] = ' ';
+    Bytes unended = defaults;
+    std::fill_n(unended.begin() + 7 * 128, 128, 'x');
+    Bytes control = defaults;
+    control[12 * 128 + 3] = '\x07';
+    const struct
+    {
+        const char* name;
+        std::optional<Bytes> file;
+        const char* reason;  // none: the record is read
+    } cases[] = {
+        {"random", Random(2048), "its field 0 holds no text"},
+        {"0xFF", Bytes(2048, 0xFF), "its field 0 holds no text"},
+        {"cut", Cut(good, 1000), "it holds 1000 of the 2048 bytes (cut)"},
+        {"longer", Join(good, {0}), "it holds more than the 2048 bytes"},
+        {"empty", Bytes(), "it is empty"},
+        {"folder", std::nullopt, "it is a folder"},
+        {"text not ended in its field", unended, "its field 7 holds no text"},
+        {"control character", control, "its field 12 holds no text"},
+        {"resident revision with a blank", badRevision, "its field 2 holds no revision"},
+        {"good", good, nullptr},
+    };
+    const std::string path = FilePath(suffix);
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        const std::vector<std::string> lines = StartOver({{suffix, each.file}});
+        EXPECT_EQ(each.reason != nullptr ? 1u : 0u, Naming(lines, path));
+        if (each.reason != nullptr)
+        {
+            const std::string line = "VersionRecordSlaveSimulator: " + path + " is not read, " + each.reason +
+                                     "; the record holds its defaults";
+            EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
+        }
+        const bool read = each.reason == nullptr;
+        EXPECT_EQ(Join({5, 1, 0}, Text(read ? "B.07.01" : "B.06.20")), Ask(5, 1, {0}));
+        EXPECT_EQ(Join({5, 1, 2}, Text(read ? "009.01-001.03" : "B.06.20")), Ask(5, 1, {2}));
+        EXPECT_EQ(Join({5, 1, 11}, Text(read ? "BOARD-2" : "Pxxxx-65000, MFG=XYZ, SER=0001")), Ask(5, 1, {11}));
+        EXPECT_EQ(Join({5, 1, 14}, {1}), Ask(5, 1, {14}));
+        if (each.file)
+        {
+            EXPECT_EQ(read ? good : defaults, FileBytes(suffix));
+        }
+    }
+}
+
+// The NVRAM and the NVFLASH are read when their files hold their images whole, an NVRAM beginning with
+// the slave's version text or the zero of a fresh memory; a bad file is named once and its image starts
+// fresh: the NVRAM zero, the NVFLASH erased.
+TEST_F(CanSlaveSimulatorTest, ABadStoredNvramOrNvflashIsNamedOnceAndItsImageStartsFresh)
+{
+    Bytes nvram(3780, 0);
+    std::copy_n("P5101KB.06.200001", 17, nvram.begin());
+    nvram[0x100] = 0xA5;
+    Bytes full(3780, 0);
+    std::fill_n(full.begin(), 30, 'V');  // a version text that fills its field
+    full[0x100] = 0xA5;
+    Bytes fresh(3780, 0);
+    fresh[0x100] = 0xA5;
+    Bytes nvflash(16384, 0xFF);
+    nvflash[0x100] = 0xA5;
+    const struct
+    {
+        const char* name;
+        const char* suffix;
+        std::optional<Bytes> file;
+        const char* reason;  // none: the image is read
+        uint8_t fresh;       // a byte of the fresh image
+    } cases[] = {
+        {"NVRAM random", "_NVRAM.bin", Random(3780), "its version field holds no text", 0},
+        {"NVRAM 0xFF", "_NVRAM.bin", Bytes(3780, 0xFF), "its version field holds no text", 0},
+        {"NVRAM cut", "_NVRAM.bin", Cut(nvram, 300), "it holds 300 of the 3780 bytes (cut)", 0},
+        {"NVRAM longer", "_NVRAM.bin", Join(nvram, {0}), "it holds more than the 3780 bytes", 0},
+        {"NVRAM empty", "_NVRAM.bin", Bytes(), "it is empty", 0},
+        {"NVRAM folder", "_NVRAM.bin", std::nullopt, "it is a folder", 0},
+        {"NVRAM good", "_NVRAM.bin", nvram, nullptr, 0},
+        {"NVRAM good, its version filling its field", "_NVRAM.bin", full, nullptr, 0},
+        {"NVRAM good and fresh", "_NVRAM.bin", fresh, nullptr, 0},
+        {"NVFLASH cut", "_NVFLASH.bin", Cut(nvflash, 8192), "it holds 8192 of the 16384 bytes (cut)", 0xFF},
+        {"NVFLASH longer", "_NVFLASH.bin", Join(nvflash, {0xFF}), "it holds more than the 16384 bytes", 0xFF},
+        {"NVFLASH empty", "_NVFLASH.bin", Bytes(), "it is empty", 0xFF},
+        {"NVFLASH folder", "_NVFLASH.bin", std::nullopt, "it is a folder", 0xFF},
+        {"NVFLASH good", "_NVFLASH.bin", nvflash, nullptr, 0xFF},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        const bool flash = std::string(each.suffix) == "_NVFLASH.bin";
+        const std::string path = FilePath(each.suffix);
+        const std::vector<std::string> lines = StartOver({{each.suffix, each.file}});
+        EXPECT_EQ(each.reason != nullptr ? 1u : 0u, Naming(lines, path));
+        if (each.reason != nullptr)
+        {
+            const std::string line = "NvramSlaveSimulator: " + path + " is not read, " + each.reason +
+                                     (flash ? "; the NVFLASH starts erased" : "; the NVRAM starts afresh");
+            EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
+        }
+        const uint8_t command = flash ? 4 : 0;
+        const uint8_t kept = each.reason == nullptr ? 0xA5 : each.fresh;
+        EXPECT_EQ(Bytes({2, command, 0x01, 0x00, 2, kept, each.fresh}), Ask(2, command, {0x01, 0x00, 2}));
+        EXPECT_EQ(Bytes({2, command, 0x00, 0x00, 1, each.reason == nullptr && !flash ? (*each.file)[0] : each.fresh}),
+                  Ask(2, command, {0x00, 0x00, 1}));
+        // The other file is missing: its image is fresh, unnamed.
+        EXPECT_EQ(Bytes({2, uint8_t(4 - command), 0x01, 0x00, 1, flash ? uint8_t(0) : uint8_t(0xFF)}),
+                  Ask(2, uint8_t(4 - command), {0x01, 0x00, 1}));
+    }
+    // The orderly stop saved the fresh images over a bad file: the next start names none.
+    (void)StartOver({{"_NVRAM.bin", Random(3780)}});
+    Restart();
+    EXPECT_EQ(0u, Naming(LinesUntilMarker(core, "after the restart"), FilePath("_NVRAM.bin")));
 }
 
 TEST_F(CanSlaveSimulatorTest, AnNvramWriteReachesTheFileWithTheFiftiethTickOrAnOrderlyStop)

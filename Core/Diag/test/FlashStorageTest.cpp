@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,65 @@ TEST_F(FlashStorageTest, AnOverfullFileIsNamedOnceUntilItIsWrittenAgain)
     EXPECT_EQ((Lines{"DiagFile: Diag/Buf/FOV is not read, it holds 3 lines, more than the 2 it can keep; the last 2 "
                      "lines that fit are read"}),
               forced.Take());
+}
+
+// Each line of a buffer's file is checked as it is read: a line with control characters, which no
+// entry holds, and a last line without its line end, which was cut, are no entries. A file with such
+// lines, and one that cannot be read, is named once, with the reason and what is read.
+TEST_F(FlashStorageTest, GarbageAndCutLinesOfAStoredBufferAreNamedOnceAndNoEntries)
+{
+    std::mt19937 engine(2027);
+    std::string random(2048, '\0');
+    for (char& byte : random)
+        byte = static_cast<char>(engine());
+    const struct
+    {
+        const char* name;
+        std::optional<std::string> file;  // none: a folder in its place
+        Lines entries;
+        const char* reason;  // none: the file is not named
+        uint32_t lastEntryTime;
+    } cases[] = {
+        {"random", random, {}, "it holds ", 0},
+        {"0xFF", std::string(2048, '\xFF'), {},
+         "its last line has no line end (cut); the last 0 lines that fit are read", 0},
+        {"cut", std::string("5, one\n6, two\n7, thr"), {"5, one", "6, two"},
+         "its last line has no line end (cut); the last 2 lines that fit are read", 6},
+        {"control characters", std::string("5, one\n6, \x01\x02t\n7, s\x9Bx\n8, three\n"), {"5, one", "8, three"},
+         "it holds 2 lines with control characters; the last 2 lines that fit are read", 8},
+        {"empty", std::string(), {}, nullptr, 0},
+        {"folder", std::nullopt, {}, "it is a folder; no line is read", 0},
+        {"good", std::string("5, one\n6, t\xE9\tte\n"), {"5, one", "6, t\xE9\tte"}, nullptr, 6},
+    };
+    int number = 0;
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        const std::string name = "B" + std::to_string(number++);
+        const std::string path = "Diag/Buf/F" + name;
+        if (each.file)
+            root.Write("FLASH/" + path, *each.file);
+        else
+            std::filesystem::create_directories(root.Host("FLASH/" + path));
+        FileSystemForcedLines forced;
+        FlashBufDesc buffer(name, "%s", DIAG_FLASH, 10, DIAG_TS_SECONDS);
+        core->Run([&] {
+            buffer.init();
+            buffer.dump();
+        });
+        EXPECT_EQ(each.entries, Entries(buffer));
+        DiagBufInfo info;
+        buffer.getInfo(info);
+        EXPECT_EQ(each.lastEntryTime, info.lastEntryTime);
+        Lines named = forced.Take();
+        std::erase_if(named, [&](const std::string& line) { return line.find(path) == std::string::npos; });
+        ASSERT_EQ(each.reason != nullptr ? 1u : 0u, named.size()) << (named.empty() ? "" : named.front());
+        if (each.reason != nullptr)
+        {
+            const std::string start = "DiagFile: " + path + " is not read, ";
+            EXPECT_EQ(0u, named.front().find(start + each.reason)) << named.front();
+        }
+    }
 }
 
 TEST_F(FlashStorageTest, TheCounterFileIsWrittenWholeFromTheFoldedCounters)

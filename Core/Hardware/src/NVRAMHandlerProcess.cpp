@@ -255,9 +255,11 @@ void NVRAMHandlerProcess::startDecision()
         allocationAllowed = false;
     }
     std::string version = versionString();
+    // The version values come from stored files and the slave's record: one too long is cut to the
+    // field, so that the core still starts and a WARM start still finds what it kept.
     if (version.size() > VERSION_LIMIT)
     {
-        PANIC("NVRAMHandler : Invalid version string length");
+        TRACE_FORCE_STREAM("NVRAMHandler : Invalid version string length");
         version.resize(VERSION_LIMIT);
     }
     for (const auto& storage : storages)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -247,7 +248,9 @@ TEST_F(NVRAMHandlerTest, ASecondStartIsColdWhenTheVersionOrTheFlagOrAMissingPage
 
 // A version text that fills the 30-byte field holds no NUL: it is compared on its 30 bytes; a longer
 // one panics.
-TEST_F(NVRAMHandlerTest, AVersionOfThirtyCharactersStartsWarmAndALongerOnePanics)
+// A version of thirty characters fills the version field; a longer one, from stored version values, is
+// named and cut to the field: the core starts, and WARM the next time with what it kept.
+TEST_F(NVRAMHandlerTest, AVersionOfThirtyCharactersStartsWarmAndALongerOneIsNamedAndCut)
 {
     std::string ownType;
     {
@@ -256,21 +259,27 @@ TEST_F(NVRAMHandlerTest, AVersionOfThirtyCharactersStartsWarmAndALongerOnePanics
     }
     const std::string revision(30 - ownType.size() - 4, 'R');
     const Bytes written = {9, 8, 7, 6};
-    for (int start = 0; start < 2; ++start)
+    for (const std::string& each : {revision, revision + "R"})
     {
-        NVRAMHandlerProcess::resetFirstStartResult();
-        StaticAndModule cores(revision);
-        cores.staticCore.Init(1, 6);
-        EXPECT_EQ(start == 0, cores.staticCore.Handler().isColdStart());
-        EXPECT_EQ(start == 0 ? DEFAULTS : written, cores.module.Read<Bytes>(cores.blocks.power));
-        cores.module.Write(cores.blocks.power, written);
-        cores.staticCore.DeInit(1, 6);
+        SCOPED_TRACE(each);
+        FileSystemForcedLines lines;
+        std::filesystem::remove_all(Flash("System"));
+        for (int start = 0; start < 2; ++start)
+        {
+            NVRAMHandlerProcess::resetFirstStartResult();
+            StaticAndModule cores(each);
+            cores.staticCore.Init(1, 6);
+            EXPECT_EQ(start == 0, cores.staticCore.Handler().isColdStart());
+            EXPECT_EQ(start == 0 ? DEFAULTS : written, cores.module.Read<Bytes>(cores.blocks.power));
+            cores.module.Write(cores.blocks.power, written);
+            cores.staticCore.DeInit(1, 6);
+        }
+        EXPECT_EQ(30u, Content(Nv("NV_POWER.bin")).find('\x09'));
+        const Strings named = lines.Get();
+        EXPECT_EQ(each.size() > revision.size() ? 2 : 0,
+                  std::count(named.begin(), named.end(), "NVRAMHandler : Invalid version string length"));
     }
-    EXPECT_EQ(30u, Content(Nv("NV_POWER.bin")).find('\x09'));
     EXPECT_TRUE(panics.Texts().empty());
-    NVRAMTestCore tooLong("NvStatic", 2, revision + "R");
-    tooLong.Init(1, 5);
-    EXPECT_EQ(std::vector<std::string>{"NVRAMHandler : Invalid version string length"}, panics.Texts());
 }
 
 // Callers write while the process saves: each save holds a whole image, and nothing races.
