@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The dead-volume block is the core's first allocation (handle 0), the items follow.
-    static const NVRAMFuzzCore* core = new NVRAMFuzzCore("FracColStoresFuzz", 7, [] {
+    // Kept to the end of the run: its processes never stop. The dead-volume block is the core's first
+    // allocation (handle 0), the items follow.
+    static const NVRAMFuzzCore* core = new NVRAMFuzzCore("FracColStoresFuzz", 7, [](InitSignal&) {
         gPeakDetectors = std::make_unique<ExternalTriggerSources>();
         gPeakDetectors->onInitRegistration(PEAK_DETECTOR, 0, false);
         for (int32_t item = 1; item <= ITEM_COUNT; ++item)
