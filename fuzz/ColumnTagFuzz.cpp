@@ -15,11 +15,11 @@
 #include "support/FuzzRoot.h"
 #include "support/NVRAMFuzzCore.h"
 #include "support/TagHandlerStandIn.h"
+#include "support/Check.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,9 +36,8 @@ void Restore(const uint8_t* data, size_t size)
     std::copy(data, data + std::min(size, blocks.size()), blocks.begin());
     // The location's blocks are the core's two allocations.
     NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
-    if (!nvram->write(0, blocks.data(), ColumnTagData::DATA_SIZE) ||
-        !nvram->write(1, blocks.data() + ColumnTagData::DATA_SIZE, ColumnTagData::DYN_DATA_SIZE))
-        std::abort();
+    Check(nvram->write(0, blocks.data(), ColumnTagData::DATA_SIZE) &&
+          nvram->write(1, blocks.data() + ColumnTagData::DATA_SIZE, ColumnTagData::DYN_DATA_SIZE));
     gColumn->start(gTags->pid);
 }
 

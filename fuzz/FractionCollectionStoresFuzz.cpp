@@ -13,11 +13,11 @@
 #include "NVRAMHandler.h"
 #include "support/FuzzRoot.h"
 #include "support/NVRAMFuzzCore.h"
+#include "support/Check.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +30,6 @@ constexpr int32_t REMOTE_LINE = 3;
 
 std::vector<int32_t> gItems;
 std::unique_ptr<ExternalTriggerSources> gPeakDetectors;
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Writes the bytes (zeros beyond them) over the forbidden lists' items.
 void StoreItems(const uint8_t* data, size_t size)

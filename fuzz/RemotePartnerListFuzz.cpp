@@ -3,21 +3,12 @@
 // or read outside the text; checking and keeping agree, a kept list holds no more names than the limit
 // and AUTO only where allowed, and the names kept, joined by ";", are accepted again as the same list.
 #include "RemotePartnerList.h"
+#include "support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <string>
-
-namespace
-{
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as what the robot's bed takes from outside when its core starts; the first byte
 // chooses the reader. 0: the rest is a JSON object whose members are values of the settings registry's
-// "Robot" group by key (the calibration store's slots "RC_D<KB><KD>_SVC" and "RC_D<KB><KD>_OTF", the
+// "Robot" group by key (the calibration store's slots "RC_D<KB><KD>_ManSvc" and "RC_D<KB><KD>_OTF", the
 // plate assignments "BedConfig_<grid>_SBSPlate" and their rotations "BedConfig_<grid>_Rot"), as a
 // damaged settings file may hold them (every other entry of the group its default); the store then loads
 // its slots and the configuration manager its plate assignments as at INIT phase 3 of a start, and every
@@ -28,6 +28,7 @@
 #include "UserAccessGrid.h"
 #include "support/BlockRunner.h"
 #include "support/FuzzRoot.h"
+#include "support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,12 +40,6 @@
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 // A start of the robot's core with the calibration store and the bed configuration manager on the device
 // process "PelkoRobot" and the block's object-definition factory, through INIT phases 1 and 2 (phase 3 of
 // the devices runs on their host, at each load of the settings). Made on the fuzzer's thread and kept to

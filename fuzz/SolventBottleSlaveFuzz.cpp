@@ -12,10 +12,10 @@
 #include "TotabSignal.h"
 #include "support/FuzzRoot.h"
 #include "support/NVRAMFuzzCore.h"
+#include "support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -51,19 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         },
         [&] { bottle.reset(); });
     core.Run([&] {
-        if (!NVRAMHandler::instanceForCore()->write(0, data, SolventBottleSlave::BLOCK_SIZE))
-            std::abort();
+        Check(NVRAMHandler::instanceForCore()->write(0, data, SolventBottleSlave::BLOCK_SIZE));
         int32_t pid = -1;
-        if (!OSUtil::Hunt("SolventProcess", 0, &pid, nullptr))
-            std::abort();
+        Check(OSUtil::Hunt("SolventProcess", 0, &pid, nullptr));
         for (size_t at = SolventBottleSlave::BLOCK_SIZE; at + RECORD_SIZE <= size; at += RECORD_SIZE)
             OSUtil::Send(new CounterReplySignal(Word(data + at), Word(data + at + 4), Word(data + at + 8),
                                                 bottle->getKey()),
                          pid);
         // A command answered by the process: it has handled the reports sent before.
         SigBase* command = new TotabSignal(0);
-        if (OSUtil::SendSynchronousSignal(command, pid, nullptr, -1) != OSUtil::SYNC_RETURNED)
-            std::abort();
+        Check(OSUtil::SendSynchronousSignal(command, pid, nullptr, -1) == OSUtil::SYNC_RETURNED);
         command->free();
     });
     return 0;

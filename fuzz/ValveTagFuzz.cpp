@@ -16,10 +16,10 @@
 #include "support/FuzzRoot.h"
 #include "support/NVRAMFuzzCore.h"
 #include "support/TagHandlerStandIn.h"
+#include "support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         OSUtil::Send(read, handler->GetPid());
         // A command answered by the handler: it has handled the tag event sent before.
         SigBase* command = new TotabSignal(0);
-        if (OSUtil::SendSynchronousSignal(command, handler->GetPid(), nullptr, -1) != OSUtil::SYNC_RETURNED)
-            std::abort();
+        Check(OSUtil::SendSynchronousSignal(command, handler->GetPid(), nullptr, -1) == OSUtil::SYNC_RETURNED);
         command->free();
     });
     return 0;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "OSUtil.h"
-#include "RunnableObject.h"
+#include "FuzzProcess.h"
 #include "TagActivationCmdSig.h"
 #include "TagDataCmdSig.h"
 
@@ -18,17 +17,10 @@
 // table, as the tag handler answers them from a tag, and every other data and activation command with
 // success; any other signal is dropped. Made in the block of the client and dropped on any thread; the
 // table is set on another thread while no read is under way.
-class TagHandlerStandIn : public RunnableObject
+class TagHandlerStandIn final : public FuzzProcess
 {
 public:
-    explicit TagHandlerStandIn(int32_t block)
-    {
-        pid = OSUtil::CreateProcess(this, "TagHandler", 16000, 20, block, 0);
-        OSUtil::StartProcess(pid);
-    }
-    ~TagHandlerStandIn() override { (void)OSUtil::KillProcess(pid, OSUtil::WAIT_INFINITE); }
-    TagHandlerStandIn(const TagHandlerStandIn&) = delete;
-    TagHandlerStandIn& operator=(const TagHandlerStandIn&) = delete;
+    explicit TagHandlerStandIn(int32_t block) { Start("TagHandler", block); }
 
     void sigHandler(SigBase* signal) override
     {
@@ -45,7 +37,7 @@ public:
             activation->ReturnToSender();
         }
         else
-            signal->free();
+            FuzzProcess::sigHandler(signal);
     }
 
     // The table from fuzz bytes: each field the name at its first byte (an index into names, modulo
@@ -62,8 +54,6 @@ public:
             at += 3 + length;
         }
     }
-
-    int32_t pid = -1;
 
 private:
     static constexpr int32_t NO_FIELD = 613;
