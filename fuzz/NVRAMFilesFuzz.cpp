@@ -4,22 +4,17 @@
 // empty piece is a missing file), and with its first byte odd each file begins with the version text of
 // the running firmware, so that the files may start the memory WARM. Nothing may crash, panic or read
 // outside the files, every block then reads and writes, and the core stops with its files written.
-#include "CoreConfiguration.h"
 #include "FileSystem.h"
-#include "NVRAMBlockSetUp.h"
 #include "NVRAMHandler.h"
-#include "NVRAMHandlerProcess.h"
-#include "OSUtilBlock.h"
 #include "VersionInfo.h"
-#include "support/BlockRunner.h"
 #include "support/FuzzRoot.h"
+#include "support/NVRAMFuzzCore.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,35 +39,27 @@ void Put(const std::string& name, const std::string& bytes)
 // stops the core.
 void StartAndStop()
 {
-    const int32_t block = OSUtil::CreateBlock("NvFilesFuzz", 0, "", true);
-    BlockRunner(
-        [&] {
-            CoreConfiguration configuration("NvFilesFuzz");
-            configuration.SetType(2);
-            NVRAMBlockSetUp setUp(block);
-            NVRAMHandler* handler = NVRAMHandler::instanceForCore();
-            const uint8_t defaults[40] = {1, 2, 3, 4};
-            std::vector<int32_t> handles;
-            for (int32_t storageClass = 0; storageClass < 3; ++storageClass)
-                for (const int32_t size : {4, 40})
-                    handles.push_back(handler->allocate("B" + std::to_string(storageClass) + "_" + std::to_string(size),
-                                                        size, defaults, storageClass));
-            setUp.Init(1, 6);
-            for (size_t at = 0; at < handles.size(); ++at)
-            {
-                uint8_t bytes[40] = {};
-                const int32_t size = at % 2 == 0 ? 4 : 40;
-                if (!handler->read(handles[at], bytes, size))
-                    std::abort();
-                bytes[0] ^= 0x5A;
-                if (!handler->write(handles[at], bytes, size))
-                    std::abort();
-            }
-            setUp.DeInit(1, 6);
-        },
-        block);
-    OSUtil::KillBlock(block);
-    NVRAMHandlerProcess::resetFirstStartResult();
+    std::vector<int32_t> handles;
+    const NVRAMFuzzCore core("NvFilesFuzz", 2, [&](InitSignal&) {
+        const uint8_t defaults[40] = {1, 2, 3, 4};
+        for (int32_t storageClass = 0; storageClass < 3; ++storageClass)
+            for (const int32_t size : {4, 40})
+                handles.push_back(NVRAMHandler::instanceForCore()->allocate(
+                    "B" + std::to_string(storageClass) + "_" + std::to_string(size), size, defaults, storageClass));
+    });
+    core.Run([&] {
+        NVRAMHandler* handler = NVRAMHandler::instanceForCore();
+        for (size_t at = 0; at < handles.size(); ++at)
+        {
+            uint8_t bytes[40] = {};
+            const int32_t size = at % 2 == 0 ? 4 : 40;
+            if (!handler->read(handles[at], bytes, size))
+                std::abort();
+            bytes[0] ^= 0x5A;
+            if (!handler->write(handles[at], bytes, size))
+                std::abort();
+        }
+    });
 }
 }  // namespace
 

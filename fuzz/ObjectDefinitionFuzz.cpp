@@ -22,24 +22,16 @@
 #include "ODF_JsonReader.h"
 #include "ODF_ObjectIdentity.h"
 #include "ODF_PlateGrid.h"
+#include "support/Check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-    {
-        std::abort();
-    }
-}
-
 std::string Written(const ODFObject_TypeBase& object)
 {
     CAVariant variant;

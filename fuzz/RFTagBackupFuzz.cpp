@@ -4,47 +4,21 @@
 // Nothing may crash or read outside the backup or the image, and a read that restores nothing never
 // names more user data than the image holds.
 #include "Checksum.h"
-#include "CoreConfiguration.h"
 #include "FileSystem.h"
-#include "NVRAMBlockSetUp.h"
-#include "OSUtilBlock.h"
+#include "OSUtilProcessInfo.h"
 #include "RFTagObject.h"
-#include "support/BlockRunner.h"
 #include "support/FuzzRoot.h"
+#include "support/NVRAMFuzzCore.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr int32_t BACKUP_SIZE = 448;
-
-// A core of type 8 (its memory kept while it runs) with one RF tag whose backup is allocated before the
-// memory starts, as a registration does.
-struct Core
-{
-    Core() : block(OSUtil::CreateBlock("RFBackupFuzz", 0, "", true))
-    {
-        BlockRunner(
-            [&] {
-                configuration = std::make_unique<CoreConfiguration>("RFBackupFuzz");
-                configuration->SetType(8);
-                setUp = std::make_unique<NVRAMBlockSetUp>(block);
-                tag = std::make_unique<RFTagObject>(block, "FUZZ", -1, 0, 0, BACKUP_SIZE, 2);
-                setUp->Init(1, 6);
-            },
-            block);
-    }
-
-    const int32_t block;
-    std::unique_ptr<CoreConfiguration> configuration;
-    std::unique_ptr<NVRAMBlockSetUp> setUp;
-    std::unique_ptr<RFTagObject> tag;
-};
 
 // Reads the transponder once, its content the bytes (0xFF beyond them).
 void Read(RFTagObject& tag, const std::vector<uint8_t>& content)
@@ -86,8 +60,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Kept to the end of the run: its processes never stop.
-    static Core* core = new Core();
+    // Kept to the end of the run: its processes never stop. A core of type 8 (its memory kept while it
+    // runs) with one RF tag whose backup is allocated before the memory starts, as a registration does.
+    static RFTagObject* tag = nullptr;
+    static const NVRAMFuzzCore* core = new NVRAMFuzzCore("RFBackupFuzz", 8, [](InitSignal&) {
+        tag = new RFTagObject(OSUtil::GetCurrentBlock(), "FUZZ", -1, 0, 0, BACKUP_SIZE, 2);
+    });
+    (void)core;
     if (size > 2 * BACKUP_SIZE)
         return 0;
     const size_t half = size / 2;
@@ -103,13 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     backedUp[4] = static_cast<uint8_t>(crc >> 8);
     backedUp[5] = static_cast<uint8_t>(crc);
     std::vector<uint8_t> later(data + half, data + size);
-    RFTagObject& tag = *core->tag;
-    Read(tag, backedUp);
-    (void)tag.Backup();
+    Read(*tag, backedUp);
+    (void)tag->Backup();
     // The later content keeps the data id of the image backed up, so that the backup is its own.
     for (size_t at = 0; at < 4; ++at)
         if (later.size() > at)
-            later[at] = tag.TransponderImage()[at];
-    Read(tag, later);
+            later[at] = tag->TransponderImage()[at];
+    Read(*tag, later);
     return 0;
 }

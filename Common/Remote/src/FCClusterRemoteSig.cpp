@@ -20,9 +20,13 @@ void FCClusterRemoteSig::SerializeData(int32_t mode, uint8_t*& cursor, uint32_t&
     if (type != CLUSTER_EVENT)
     {
         const std::string text = "FCClusterCommandSig::SerializeData(): unknown type " + std::to_string(type);
-        // A peer's signal is outside input: traced, and the cluster drops it.
+        // A peer's signal is outside input: traced, and the read fails as for a short signal, so that
+        // no signal of a type without a form is passed on.
         if (mode == SerializeBase::MODE_READ && SerializeBase::readingFromOutside())
+        {
             TRACE_FORCE_STREAM(text);
+            SerializeBase::failPass(text, cursor, remaining);
+        }
         else
             PANIC(text.c_str());
         return;

@@ -40,22 +40,45 @@ TEST(FCClusterSigTest, AClusterEventIs39BytesWithItsSocketAndType)
     EXPECT_EQ(7, read.rsid);
 }
 
-TEST(FCClusterSigTest, AnUnknownTypeFromAPeerIsTracedAndReadNoFurtherButWritingItIsAFault)
+TEST(FCClusterSigTest, AnUnknownTypeFromAPeerIsTracedAndFailsTheReadButWritingItIsAFault)
 {
     PanicRecorder panics;
     TraceServerFixture server;
     TraceTestBlock block("ClusterSigTrace");
-    bool complete = false;
-    FCClusterRemoteSig read;
-    const std::vector<std::string> lines =
-        block.RunAndCollect([&] { complete = readFromOutside(read, plain(7, "00000002")); });
-    EXPECT_TRUE(complete);
-    EXPECT_EQ(2, read.getCommandType());
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_TRUE(lines[0].ends_with("FCClusterCommandSig::SerializeData(): unknown type 2")) << lines[0];
-    // The fields after an unknown type are not read: a longer stream is one byte too many.
-    FCClusterRemoteSig longer;
-    EXPECT_FALSE(readFromOutside(longer, plain(7, "00000002 00000003")));
+    struct Case
+    {
+        const char* fields;
+        const char* text;
+    };
+    // With or without the fields of a cluster event behind it, a type other than 1 has no form.
+    const Case cases[] = {{"00000002", "FCClusterCommandSig::SerializeData(): unknown type 2"},
+                          {"00000000 00000003 00000000", "FCClusterCommandSig::SerializeData(): unknown type 0"},
+                          {"FFFFFFFF 00000003", "FCClusterCommandSig::SerializeData(): unknown type -1"}};
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.fields);
+        const Bytes stream = plain(7, entry.fields);
+        bool complete = true;
+        const std::vector<std::string> lines = block.RunAndCollect([&] {
+            FCClusterRemoteSig read;
+            complete = readFromOutside(read, stream);
+        });
+        EXPECT_FALSE(complete);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_TRUE(lines[0].ends_with(entry.text)) << lines[0];
+
+        // The whole stream, as a peer's broker hands it on, is refused with the same text.
+        Bytes whole = {0, 0, 0, static_cast<uint8_t>(FCClusterRemoteSig::CLASS_ID)};
+        whole.insert(whole.end(), stream.begin(), stream.end());
+        std::string error;
+        SigBase* signal = nullptr;
+        (void)block.RunAndCollect([&] {
+            signal = SignalCodec::read(whole.data(), static_cast<uint32_t>(whole.size()),
+                                       SignalCodec::Origin::Outside, &error);
+        });
+        EXPECT_EQ(nullptr, signal);
+        EXPECT_EQ(entry.text, error);
+    }
     EXPECT_TRUE(panics.Texts().empty());
 
     FCClusterRemoteSig unset;

@@ -1,14 +1,13 @@
 #include "DQNClusterValve.h"
 
-#include "Assertion.h"
 #include "DQNValveEvents.h"
 #include "DQNValveMain.h"
 #include "DQNValveTrace.h"
 #include "EventController.h"
 #include "FPGADriver.h"
 #include "Trace.h"
+#include "TraceForced.h"
 
-#include <string>
 
 namespace
 {
@@ -92,7 +91,8 @@ DQNClusterValve::Answer DQNClusterValve::handleSlaveCommand(uint8_t command, con
         storedWord = static_cast<uint16_t>(data[2] << 8 | data[3]);
         break;
     default:
-        PANIC(("Unknown valve command received -> command: " + std::to_string(command)).c_str());
+        // The command comes from the bus: traced, and no answer is sent.
+        TRACE_FORCE_STREAM("Unknown valve command received -> command: " << int(command));
         break;
     }
     return answer;

@@ -3,9 +3,12 @@
 #include "ControllerBlock.h"
 #include "DQNValveMain.h"
 #include "FPGASimulDriver.h"
+#include "PanicRecorder.h"
+#include "TraceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -19,6 +22,38 @@ TEST(DQNClusterValveTest, TheEncoderValueGivesThePosition)
     } cases[] = {{200, 0}, {101, 0}, {100, 1}, {0, 2}, {201, 14}, {300, 13}, {1640, 0}, {1641, 14}};
     for (const auto& each : cases)
         EXPECT_EQ(each.position, DQNClusterValve::getValvePosition(each.value)) << each.value;
+}
+
+// A command the valve does not know comes from the bus: it is traced with the valve's text, gets no
+// answer and leaves the valves as they are.
+TEST(DQNClusterValveTest, AnUnknownSlaveCommandIsTracedAndNotAnswered)
+{
+    PanicRecorder panics;
+    TraceServerFixture server;
+    TraceTestBlock block("DQNValveUnknownCommand");
+    FPGASimulDriver fpga;
+    (void)fpga.DriverInit();
+    (void)fpga.SetRegister32(DQNValveMain::VALVE_REGISTER, 0x52);
+    DQNClusterValve valve(fpga);
+    const struct
+    {
+        uint8_t command;
+        std::vector<uint8_t> data;
+    } cases[] = {{10, {}}, {7, {0x00, 0x64}}, {128, {1, 2, 3, 4, 5, 6, 7, 8}}, {255, {0xFF}}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(int(each.command));
+        DQNClusterValve::Answer answer;
+        answer.send = true;
+        const std::vector<std::string> lines =
+            block.RunAndCollect([&] { answer = valve.handleSlaveCommand(each.command, each.data); });
+        EXPECT_FALSE(answer.send);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_TRUE(lines[0].ends_with("Unknown valve command received -> command: " + std::to_string(each.command)))
+            << lines[0];
+        EXPECT_EQ(0x52u, fpga.GetRegister32(DQNValveMain::VALVE_REGISTER));
+    }
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 // The valve register and the triggers of the valve steps, valve A first; a block with an event
