@@ -1,9 +1,11 @@
 // One sample of a bubble-sensor head with its default parameters: the window sums, the noise estimator
 // and the edge detector, on noisy intensities without an edge and on a square wave whose every edge makes
-// an event (allocations counted per sample).
+// an event (allocations counted per sample); and one step of the noise estimator at each of the window
+// lengths a head takes, whose cost must not grow with the window.
 #include "AllocationCounter.h"
 #include "BSTPVMark.h"
 #include "BubbleSensorChannel.h"
+#include "NoiseEstimator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,22 @@ void ProcessSample(benchmark::State& state)
     state.counters["events"] = static_cast<double>(channel.getRawEvents().empty() ? 0 : channel.getRawEvents().back().index + 1);
 }
 BENCHMARK(ProcessSample)->Arg(0)->Arg(1);
+
+// The argument is the length of all three windows (RMS, first and second average).
+void NoiseEstimatorSample(benchmark::State& state)
+{
+    const std::vector<uint32_t> values = Intensities(false);
+    const int length = static_cast<int>(state.range(0));
+    NoiseEstimator estimator(NoiseEstimatorParams{length, length, length, 0.05});
+    size_t index = 0;
+    for (auto _ : state)
+    {
+        estimator.addSample(values[index]);
+        benchmark::DoNotOptimize(estimator.getRMSAvgDecIIR());
+        index = (index + 1) % values.size();
+    }
+}
+BENCHMARK(NoiseEstimatorSample)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -38,6 +38,8 @@ public:
     bool fillPage(char* page, uint16_t size, uint16_t& length);
     // Writes the whole current buffer to the file: the header line, then the lines newest first.
     void writeToFile(FILE* file);
+    // The bytes writeToFile writes.
+    uint64_t fileBytes() const;
     // The current buffer's name to the trace ("DiCuSigTrace"), its lines too with the scope's block bit.
     void traceEntries() const;
     // Sends the signal to its return pid; frees it without one.

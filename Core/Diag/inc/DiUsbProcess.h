@@ -31,9 +31,10 @@ public:
     static constexpr uint64_t FREE_RESERVE = 0x100000;
 
     // Whether a dump may go to the drive: it has more than the reserve free and, when the dump is
-    // appended to the file that stays (shared; empty file name for the USB files), that file is below
-    // its bound. False with a trace line that says why.
-    static bool HasRoom(FileSystem::Drive drive, const std::string& fileName, bool shared);
+    // appended to the file that stays (shared; empty file name for the USB files), that file with the
+    // queued bytes of the dumps still to land in it is below its bound. False with a trace line that
+    // says why.
+    static bool HasRoom(FileSystem::Drive drive, const std::string& fileName, bool shared, uint64_t queued);
 
     DiUsbProcess();
     ~DiUsbProcess() override;

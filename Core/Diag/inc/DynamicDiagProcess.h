@@ -76,6 +76,10 @@ private:
     bool fill(DiCuSignal& listing);
     // A listing back from its target: the next buffer, or its end.
     void listingReturned(DiCuSignal* listing);
+    // The bytes that a dump of the names would append to a file now.
+    uint64_t dumpBytes(const std::string& names);
+    // The bytes of the dumps queued for the file that are not in it yet.
+    uint64_t queuedBytes(const std::string& file) const;
     // "CNT" anew: one line per counter.
     void refreshCounterSnapshot();
 
@@ -83,6 +87,14 @@ private:
     int32_t diUsbPid = -1;
     // Per open DI unit, by controller id: 1 while a listing runs for it.
     std::map<int32_t, int32_t> listingBusy;
+    // A dump appended to a file that stays, from its instruction to its last buffer written: its file
+    // (drive and name) and the bytes it has still to write there.
+    struct QueuedDump
+    {
+        std::string file;
+        uint64_t bytes = 0;
+    };
+    std::map<const DiCuSignal*, QueuedDump> queuedDumps;
     std::unique_ptr<DiUsbProcess> diUsbProcess;
     std::unique_ptr<DiagBuffer> lsBuffer;
     std::unique_ptr<DiagBuffer> cntBuffer;

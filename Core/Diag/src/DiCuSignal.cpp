@@ -116,6 +116,14 @@ void DiCuSignal::writeToFile(FILE* file)
     }
 }
 
+uint64_t DiCuSignal::fileBytes() const
+{
+    uint64_t bytes = header(status, entries.empty() ? 0 : 1, "\n").size();
+    for (const std::string& entry : entries)
+        bytes += entry.size() + 1;
+    return bytes;
+}
+
 void DiCuSignal::traceEntries() const
 {
     TRACE_PRINTF(signalTrace, 1, "%s", "");

@@ -38,7 +38,7 @@ void writeEndMarker(FILE* file)
 
 DiUsbProcess::DiUsbProcess() : AppProcess("DiUsbProcess", PRIORITY, STACK_SIZE, 1) {}
 
-bool DiUsbProcess::HasRoom(FileSystem::Drive drive, const std::string& fileName, bool shared)
+bool DiUsbProcess::HasRoom(FileSystem::Drive drive, const std::string& fileName, bool shared, uint64_t queued)
 {
     if (FileSystem::availableBytes(drive) <= FREE_RESERVE)
     {
@@ -46,9 +46,11 @@ bool DiUsbProcess::HasRoom(FileSystem::Drive drive, const std::string& fileName,
                                                              << FREE_RESERVE << " bytes free or less");
         return false;
     }
+    if (fileName.empty() || !shared)
+        return true;
     FileSystem::FindData file;
-    if (!fileName.empty() && shared &&
-        FileSystem::getFileInfoShared(drive, fileName, file) && file.size >= MAX_FILE_SIZE)
+    const uint64_t held = FileSystem::getFileInfoShared(drive, fileName, file) ? file.size : 0;
+    if (held + queued >= MAX_FILE_SIZE)
     {
         TRACE_FORCE_STREAM("DiUsbProcess: no dump to " << fileName << ", it holds " << MAX_FILE_SIZE
                                                        << " bytes or more");

@@ -214,7 +214,7 @@ void DynamicDiagProcess::dumpToUsb(TotabSignal& command)
         refuse(command, REPLY_NOT_OPEN);
     else if (!validNames(list, names))
         refuse(command, REPLY_BAD_ARGUMENT);
-    else if (!DiUsbProcess::HasRoom(FileSystem::USB, "", false))
+    else if (!DiUsbProcess::HasRoom(FileSystem::USB, "", false, 0))
         refuse(command, REPLY_WRITE_FAILED);
     else
     {
@@ -242,7 +242,9 @@ void DynamicDiagProcess::dumpToFile(TotabSignal& command)
         return;
     }
     const int32_t shared = command.hasArg(3) ? command.getInt(3, 0) : 0;
-    if (!DiUsbProcess::HasRoom(drive, fileName, shared != 0))
+    // A file that stays takes the dumps one after the other: those queued count as if they were in it.
+    const std::string file = std::to_string(drive) + ":" + fileName;
+    if (!DiUsbProcess::HasRoom(drive, fileName, shared != 0, queuedBytes(file)))
     {
         refuse(command, REPLY_WRITE_FAILED);
         return;
@@ -254,6 +256,8 @@ void DynamicDiagProcess::dumpToFile(TotabSignal& command)
         refuse(command, REPLY_NOTHING_TO_LIST);
         return;
     }
+    if (shared != 0)
+        queuedDumps[listing.get()] = QueuedDump{file, dumpBytes(names)};
     OSUtil::Send(new DiagConfigSignal(drive, fileName, shared), diUsbPid);
     listing.release()->sendToReturnPid();
 }
@@ -309,15 +313,38 @@ bool DynamicDiagProcess::fill(DiCuSignal& listing)
     return true;
 }
 
+uint64_t DynamicDiagProcess::dumpBytes(const std::string& names)
+{
+    // Each buffer as the file takes it, followed by an empty line.
+    SignalHandle<DiCuSignal> probe(new DiCuSignal(names, -1));
+    uint64_t bytes = 0;
+    while (fill(*probe))
+        bytes += probe->fileBytes() + 1;
+    return bytes;
+}
+
+uint64_t DynamicDiagProcess::queuedBytes(const std::string& file) const
+{
+    uint64_t bytes = 0;
+    for (const auto& [listing, dump] : queuedDumps)
+        bytes += dump.file == file ? dump.bytes : 0;
+    return bytes;
+}
+
 void DynamicDiagProcess::listingReturned(DiCuSignal* signal)
 {
     SignalHandle<DiCuSignal> listing(signal);
+    const auto queued = queuedDumps.find(listing.get());
+    if (queued != queuedDumps.end())
+        queued->second.bytes -= std::min(queued->second.bytes, listing->fileBytes() + 1);
     if (fill(*listing))
     {
         TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: send Dicu sig ");
         listing.release()->sendToReturnPid();
         return;
     }
+    if (queued != queuedDumps.end())
+        queuedDumps.erase(queued);
     TRACE_PRINTF(diagProcessTrace(), 1, "DiagProcessTrace: listing done");
     // A unit closed meanwhile has no entry any more and gets none: its controller's next listing waits
     // for its unit to open again.

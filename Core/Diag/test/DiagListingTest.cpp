@@ -113,6 +113,8 @@ protected:
         core.NamePart("DiCuProcess", unit.Pid());
         core.Send(Buffer("A", {"a1", "a2", "a3"}));
         core.Send(Buffer("B", {"b1"}));
+        // Long lines: a dump of some hundred bytes.
+        core.Send(Buffer("L", Lines(10, std::string(30, 'l'))));
         core.Send(Buffer("PANICSTACK", {"p1", "p2"}));
         core.Send(Buffer("PANICST", {"q1"}));
         // As the process's own handle registers it.
@@ -123,44 +125,59 @@ protected:
     }
     ~DiagListingTest() override { DynamicDiagProcess::SetOpenWait(DynamicDiagProcess::OPEN_WAIT_MS); }
 
-    // The instruction with its arguments, from the controller, answered by the process; the signals
-    // before and after are sent right before and after it.
+    // The instruction with its arguments from the controller, as the parser makes it.
+    static TotabSignal* Command(int32_t token, int32_t controller, const std::vector<Argument>& arguments)
+    {
+        auto* command = new TotabSignal(token);
+        command->setCuId(controller);
+        std::unique_ptr<ParElem> chain;
+        ParElem* last = nullptr;
+        for (const Argument& argument : arguments)
+        {
+            std::unique_ptr<ParElem> element;
+            if (const auto* text = std::get_if<std::string>(&argument))
+                element = std::make_unique<ParElemStr>(text->c_str(), ParElem::DIR_INOUT, false, 0, false);
+            else
+                element = std::make_unique<ParElemInt>(std::get<int32_t>(argument), ParElem::DIR_INOUT, false, 0,
+                                                       false);
+            element->setGiven(true);
+            ParElem* added = element.get();
+            if (last == nullptr)
+                chain = std::move(element);
+            else
+                last->setNext(std::move(element));
+            last = added;
+        }
+        command->setArgList(std::move(chain));
+        return command;
+    }
+    // The instructions sent at once, each answered by the process: the answers in order. The signals
+    // before and after are sent right before and after them.
+    std::vector<Answer> InstructAtOnce(const std::vector<TotabSignal*>& commands,
+                                       const std::vector<SigBase*>& before = {}, const std::vector<SigBase*>& after = {})
+    {
+        std::vector<Answer> answers;
+        core.Run([&] {
+            for (SigBase* signal : before)
+                signal->Send(core.process->GetPid());
+            for (TotabSignal* command : commands)
+                command->Send(core.process->GetPid());
+            for (SigBase* signal : after)
+                signal->Send(core.process->GetPid());
+            for (size_t answered = 0; answered < commands.size(); ++answered)
+            {
+                SignalHandle<TotabSignal> back = ReceiveSignal<TotabSignal>(20000);
+                ASSERT_TRUE(back);
+                answers.push_back({back->getAck(), back->getReplyCode()});
+            }
+        });
+        return answers;
+    }
     Answer Instruct(int32_t token, int32_t controller, const std::vector<Argument>& arguments,
                     const std::vector<SigBase*>& before = {}, const std::vector<SigBase*>& after = {})
     {
-        Answer answer{-1, -1};
-        core.Run([&] {
-            auto* command = new TotabSignal(token);
-            command->setCuId(controller);
-            std::unique_ptr<ParElem> chain;
-            ParElem* last = nullptr;
-            for (const Argument& argument : arguments)
-            {
-                std::unique_ptr<ParElem> element;
-                if (const auto* text = std::get_if<std::string>(&argument))
-                    element = std::make_unique<ParElemStr>(text->c_str(), ParElem::DIR_INOUT, false, 0, false);
-                else
-                    element = std::make_unique<ParElemInt>(std::get<int32_t>(argument), ParElem::DIR_INOUT, false, 0,
-                                                           false);
-                element->setGiven(true);
-                ParElem* added = element.get();
-                if (last == nullptr)
-                    chain = std::move(element);
-                else
-                    last->setNext(std::move(element));
-                last = added;
-            }
-            command->setArgList(std::move(chain));
-            for (SigBase* signal : before)
-                signal->Send(core.process->GetPid());
-            command->Send(core.process->GetPid());
-            for (SigBase* signal : after)
-                signal->Send(core.process->GetPid());
-            SignalHandle<TotabSignal> back = ReceiveSignal<TotabSignal>(20000);
-            ASSERT_TRUE(back);
-            answer = {back->getAck(), back->getReplyCode()};
-        });
-        return answer;
+        const std::vector<Answer> answers = InstructAtOnce({Command(token, controller, arguments)}, before, after);
+        return answers.empty() ? Answer{-1, -1} : answers.front();
     }
     Answer List(const std::string& names, int32_t controller = 7)
     {
@@ -318,6 +335,39 @@ TEST_F(DiagListingTest, AFileThatDoesNotOpenKeepsTheConfigurationForTheNextInstr
     EXPECT_TRUE(WaitUntil([&] { return root.Read("RAM/taken.txt").find("\n\n\n\n") != std::string::npos; }));
     EXPECT_EQ(0u, root.Read("RAM/taken.txt").rfind("DIX0001 B, ", 0));
     EXPECT_FALSE(root.HostExists("USB/SORBEL/DIAG/B"));
+}
+
+// A file that stays counts the dumps queued for it until their last buffer is in it: a second dump sent
+// with the first is refused when the two would not fit below the bound, even before the first has
+// landed; once it has, the file takes the next while it is below.
+TEST_F(DiagListingTest, DumpsQueuedForAFileThatStaysCountTowardsItsBoundUntilTheyLand)
+{
+    const auto dump = [](const char* file) { return Command(DynamicDiagProcess::TOKEN_FILE, 7, {"A,L", 3, file, 1}); };
+    const auto landed = [&](const std::string& file, size_t dumps) {
+        return WaitUntil([&] {
+            const std::string text = root.Read(file);
+            size_t markers = 0;
+            for (size_t at = text.find("end of diag dump"); at != std::string::npos; at = text.find("end of diag dump", at + 1))
+                ++markers;
+            return markers == dumps;
+        });
+    };
+    // The first buffer of a dump may land before the second instruction is handled, the second buffer
+    // not: the file below the bound by more than the first buffer and less than the dump.
+    constexpr size_t BELOW = 200;
+    const size_t bound = DiUsbProcess::MAX_FILE_SIZE;
+    root.Write("RAM/queued.txt", std::string(bound - BELOW, 'q'));
+    EXPECT_EQ((std::vector<Answer>{{1, 2}, {0, 104}}), InstructAtOnce({dump("queued.txt"), dump("queued.txt")}));
+    ASSERT_TRUE(landed("RAM/queued.txt", 1));
+    const size_t dumpBytes = root.Read("RAM/queued.txt").size() - (bound - BELOW);
+    ASSERT_GT(dumpBytes, BELOW);
+    // Below the bound by one and a half dumps: the second fits once the first has landed.
+    root.Write("RAM/landed.txt", std::string(bound - dumpBytes * 3 / 2, 'q'));
+    EXPECT_EQ((std::vector<Answer>{{1, 2}}), InstructAtOnce({dump("landed.txt")}));
+    ASSERT_TRUE(landed("RAM/landed.txt", 1));
+    EXPECT_EQ((std::vector<Answer>{{1, 2}}), InstructAtOnce({dump("landed.txt")}));
+    EXPECT_TRUE(landed("RAM/landed.txt", 2));
+    EXPECT_EQ((std::vector<Answer>{{0, 104}}), InstructAtOnce({dump("landed.txt")}));
 }
 
 TEST_F(DiagListingTest, AUsbDumpWritesEachBufferToAFileOfItsFirstSevenCharacters)

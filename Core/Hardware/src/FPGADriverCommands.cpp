@@ -2,12 +2,12 @@
 // the loaded image.
 #include "FPGADriver.h"
 
+#include "CommandRefusal.h"
 #include "CommandRegistrar.h"
 #include "DynamicCoreParts.h"
 #include "FPGARegisterMemory.h"
 #include "FileSystem.h"
 #include "ParsedCommand.h"
-#include "TraceForced.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,9 +55,7 @@ bool refusedBlock(ParsedCommand& command, uint32_t address, uint32_t count)
         std::snprintf(text, sizeof text, "Invalid Address");
     else
         return false;
-    TRACE_FORCE_STREAM(text);
-    command.setReplyCode(REPLY_INVALID);
-    command.setAck(0);
+    RefuseCommand(command, REPLY_INVALID, text);
     return true;
 }
 

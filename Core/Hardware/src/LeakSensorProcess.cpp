@@ -312,7 +312,10 @@ void LeakSensorProcess::handleCommand(TotabSignal* signal)
         return;
     }
     const uint8_t bit = static_cast<uint8_t>(1U << slot);
-    const bool on = signal->getInt(1, 0) != 0;
+    // The switching commands carry their value after the slot; the queries have an output there and
+    // "~LKWU" nothing at all.
+    const bool switching = token == TOKEN_DISABLE || token == TOKEN_PERMANENT || token == TOKEN_SIMULATE_LEAK;
+    const bool on = switching && signal->getInt(1, 0) != 0;
     signal->setAck(1);
     switch (token)
     {

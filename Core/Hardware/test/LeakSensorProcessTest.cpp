@@ -17,6 +17,7 @@
 #include "TotabSignal.h"
 #include "WaitUntil.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -180,14 +181,23 @@ TEST_F(LeakSensorProcessTest, ARegistrationOutsideTheFreeSlotsIsRefused)
               std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()));
 }
 
-// A command of the leak process as the parser makes it: the optional slot, then the value (an output
-// for a query), or eight text outputs.
-TotabSignal* Command(int32_t token, std::optional<int32_t> slot, bool query, int32_t value = 0)
+// What follows the slot in a command's syntax: its value, a query's output, or nothing ("~LKWU").
+enum class Value
+{
+    INPUT,
+    OUTPUT,
+    NONE
+};
+
+// A command of the leak process as the parser makes it: the optional slot, then its value.
+TotabSignal* Command(int32_t token, std::optional<int32_t> slot, Value kind, int32_t value = 0)
 {
     auto* command = new TotabSignal(token);
     auto first = std::make_unique<ParElemInt>(slot.value_or(0), ParElem::DIR_INOUT, true, 0, false);
     first->setGiven(slot.has_value());
-    first->setNext(std::make_unique<ParElemInt>(value, query ? ParElem::DIR_OUT : ParElem::DIR_INOUT, false, 0, false));
+    if (kind != Value::NONE)
+        first->setNext(std::make_unique<ParElemInt>(value, kind == Value::OUTPUT ? ParElem::DIR_OUT : ParElem::DIR_INOUT,
+                                                    false, 0, false));
     command->setArgList(std::move(first));
     return command;
 }
@@ -262,7 +272,7 @@ protected:
     ScopedProcess repliesScoped{repliesProcess, "LeakCommandIssuer"};
 };
 
-TEST_F(LeakSensorCommandTest, TheFlagCommandsAddressTheGivenSlotOrSlotZero)
+TEST_F(LeakSensorCommandTest, EachCommandAddressesTheGivenSlotOrSlotZeroAndReadsOnlyItsOwnArguments)
 {
     using P = LeakSensorProcess;
     const struct
@@ -270,27 +280,31 @@ TEST_F(LeakSensorCommandTest, TheFlagCommandsAddressTheGivenSlotOrSlotZero)
         const char* name;
         int32_t token;
         std::optional<int32_t> slot;
-        bool query;
+        Value kind;
         int32_t value;
         Reply reply;
         std::vector<int32_t> triggers;
     } rows[] = {
-        {"an empty slot", P::TOKEN_DISABLE_QUERY, 5, true, 0, {0, 502, "0"}, {}},
-        {"disable slot 2", P::TOKEN_DISABLE, 2, false, 1, {1, 0, "1"}, {118}},
-        {"slot 2 disabled", P::TOKEN_DISABLE_QUERY, 2, true, 0, {1, 0, "1"}, {}},
-        {"slot 0 not", P::TOKEN_DISABLE_QUERY, std::nullopt, true, 0, {1, 0, "0"}, {}},
-        {"enable slot 2", P::TOKEN_DISABLE, 2, false, 0, {1, 0, "0"}, {126}},
-        {"permanent slot 2", P::TOKEN_PERMANENT, 2, false, 1, {1, 0, "1"}, {134}},
-        {"slot 2 permanent", P::TOKEN_PERMANENT_QUERY, 2, true, 0, {1, 0, "1"}, {}},
-        {"a simulated leak on slot 0", P::TOKEN_SIMULATE_LEAK, std::nullopt, false, 1, {1, 0, "1"}, {99, 108}},
-        {"a command of the sensor", P::TOKEN_FIRST + 4, 0, false, 1, {0, 503, "1"}, {}},
+        {"an empty slot", P::TOKEN_DISABLE_QUERY, 5, Value::OUTPUT, 0, {0, 502, "0"}, {}},
+        {"disable slot 2", P::TOKEN_DISABLE, 2, Value::INPUT, 1, {1, 0, "1"}, {118}},
+        {"slot 2 disabled", P::TOKEN_DISABLE_QUERY, 2, Value::OUTPUT, 0, {1, 0, "1"}, {}},
+        {"slot 0 not", P::TOKEN_DISABLE_QUERY, std::nullopt, Value::OUTPUT, 0, {1, 0, "0"}, {}},
+        {"enable slot 2", P::TOKEN_DISABLE, 2, Value::INPUT, 0, {1, 0, "0"}, {126}},
+        {"permanent slot 2", P::TOKEN_PERMANENT, 2, Value::INPUT, 1, {1, 0, "1"}, {134}},
+        {"slot 2 permanent", P::TOKEN_PERMANENT_QUERY, 2, Value::OUTPUT, 0, {1, 0, "1"}, {}},
+        {"a simulated leak on slot 0", P::TOKEN_SIMULATE_LEAK, std::nullopt, Value::INPUT, 1, {1, 0, "1"}, {99, 108}},
+        {"a command of the sensor", P::TOKEN_FIRST + 4, 0, Value::INPUT, 1, {0, 503, "1"}, {}},
+        {"the end of the warm-up of slot 2", P::TOKEN_FIRST + 12, 2, Value::NONE, 0, {0, 503, ""}, {}},
+        {"the end of the warm-up of slot 0", P::TOKEN_FIRST + 12, std::nullopt, Value::NONE, 0, {0, 503, ""}, {}},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.reply, Ask(Command(row.token, row.slot, row.query, row.value)));
+        EXPECT_EQ(row.reply, Ask(Command(row.token, row.slot, row.kind, row.value)));
         EXPECT_EQ(row.triggers, core.takeTriggers());
     }
+    // Every command reads only the arguments of its own syntax.
+    EXPECT_THAT(panics.Texts(), ::testing::Not(::testing::Contains(::testing::HasSubstr("illegal access"))));
     EXPECT_EQ(0, process->getDisabledMask());
     EXPECT_EQ(4, process->getPermanentMask());
     EXPECT_EQ("LeakSensorDisabled2", StateOf(2));

@@ -16,7 +16,9 @@ class WakeEvent;
 
 // The host dialog on a terminal, for hosts without a display: the status text and every indicator
 // change become lines on the output, problems and the help text lines on the error output and the
-// output, and each line typed on the input goes to the debug shell as the send button does. The main
+// output, and each line typed on the input goes to the debug shell as the send button does (a line
+// longer than the input's bound is refused with a problem line instead, its rest dropped as it comes,
+// so that no line fills the memory). The main
 // thread handles one queued task after the other, in order, as the window's thread handles its
 // messages. Any thread may queue a task; the tasks run on the main thread. The input is a file
 // descriptor, so that the end of the dialog can stop its reader even while a read waits.

@@ -1,6 +1,7 @@
 #include "ConsoleHost.h"
 
 #include "HostDialog.h"
+#include "InputLineSplitter.h"
 #include "WakeEvent.h"
 
 #include <cerrno>
@@ -52,16 +53,15 @@ int ConsoleHost::Run(HostDialog& dialog)
     return 0;
 }
 
-namespace
-{
-// The room of the pending input that stays once a line is out.
-constexpr size_t KEPT_READ_ROOM = 64 * 1024;
-}
-
 void ConsoleHost::ReadLines(HostDialog& dialog, const WakeEvent& stop)
 {
-    const auto send = [this, &dialog](std::string line) { Post([&dialog, line] { dialog.SendLine(line); }); };
-    std::string pending;
+    InputLineSplitter lines([this, &dialog](const std::string& line) { Post([&dialog, line] { dialog.SendLine(line); }); },
+                            [this] {
+                                Post([this] {
+                                    ShowProblem("command line refused: longer than " +
+                                                std::to_string(InputLineSplitter::MAX_LINE_BYTES) + " characters");
+                                });
+                            });
     char buffer[4096];
     for (;;)
     {
@@ -80,25 +80,9 @@ void ConsoleHost::ReadLines(HostDialog& dialog, const WakeEvent& stop)
         // The end of the input, or an input that cannot be read (closed): no more lines.
         if (count <= 0)
             break;
-        // What was pending holds no line end: only the new bytes are searched, so that a long line costs
-        // no more than its length.
-        size_t end = pending.size();
-        pending.append(buffer, static_cast<size_t>(count));
-        size_t start = 0;
-        for (end = pending.find('\n', end); end != std::string::npos; end = pending.find('\n', start))
-        {
-            send(pending.substr(start, end - start));
-            start = end + 1;
-        }
-        pending.erase(0, start);
-        // A long line leaves its room behind; it goes back once the line is out, so that one long line
-        // does not stay resident for the program's life.
-        if (pending.capacity() > KEPT_READ_ROOM && pending.size() <= KEPT_READ_ROOM)
-            pending.shrink_to_fit();
+        lines.Add(buffer, static_cast<size_t>(count));
     }
-    // A last line without its line end is a line too.
-    if (!pending.empty())
-        send(pending);
+    lines.End();
     // Queued: the lines read before the end are sent first.
     if (inputIsTerminal)
         Post([this] { Close(); });

@@ -9,10 +9,12 @@
 
 #include <regex>
 #include <string>
+#include <sys/wait.h>
 
 // The bed control in the running program, seen from outside over port 9100 on the robot's core: a drawer
 // pulled out while locked loses its lock with an error event and a line of its lock log, the lock counter
-// counts the locks of a drawer without holder, and a rack tag logs each change of its tag data.
+// counts the locks of a drawer without holder, a rack tag logs each change of its tag data, and the
+// end-of-analysis checks refuse the stop they ask for.
 namespace
 {
 class PelkoHostBedControlTest : public ::testing::Test
@@ -73,5 +75,38 @@ TEST_F(PelkoHostBedControlTest, ARackTagLogsEachChangeOfItsTagData)
     EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, 0,TagData-Update,SIM NOT PRESENT\n(.*\n)*[0-9]+, 1,TagData-Update,SIM present\n")))
         << log;
     host.Stop();
+}
+}  // namespace
+
+namespace
+{
+// The end-of-analysis checks of the bed and of the robot with drawers locked and the robot away from home:
+// each answers what is not ready, and the stop that argument 2 asks for is refused with that code and
+// its text as a trace line; the program goes on.
+TEST_F(PelkoHostBedControlTest, TheEndOfAnalysisChecksRefuseTheStopTheyAskFor)
+{
+    ChildProcess& program = host.Program();
+    for (const char* line : {"~BED:DRAWER:LOCK 3,1", "~BED:DRAWER:LOCK 2,1"})
+        EXPECT_EQ(std::string("RA 00000 ") + line, controller.Ask(input, line));
+    // The holder counts as digits: drawers 2 and 3 held once each.
+    const std::string locked = "RA 00000 ~BED:DRAWER:LOCK 0,1,1";
+    ASSERT_EQ(locked, AskUntil(controller, program, input, "~BED:DRAWER:LOCK?", locked));
+    const std::string moved = "RA 00000 ROBOT:POS 1,1,3,1,1,1,1,";
+    EXPECT_EQ("RA 00000 ROBOT:POS 1,1,3,1,1,1,1", controller.Ask(input, "ROBOT:POS 1,1,3,1,1,1,1"));
+    ASSERT_EQ(0u, AskUntil(controller, program, input, "ROBOT:POS?", moved).rfind(moved, 0));
+    const size_t from = program.ErrorOutput().size();
+    controller.ExpectAnswers(input, {
+        {"~BED:ANAENDOK 0", "RE 00011 ~BED:ANAENDOK 0"},
+        {"~BED:ANAENDOK 2", "RE 00011 ~BED:ANAENDOK 2"},
+        {"~ROBOT:ANAENDOK 0", "RE 00010 ~ROBOT:ANAENDOK 0"},
+        {"~ROBOT:ANAENDOK 2", "RE 00010 ~ROBOT:ANAENDOK 2"},
+    });
+    EXPECT_TRUE(program.WaitForErrorTextAfter("~BED:ANAENDOK: drawer locked: 11\n", from)) << program.ErrorOutput();
+    EXPECT_TRUE(program.WaitForErrorTextAfter("~ROBOT:ANAENDOK: not at HOME or Valve open: 10\n", from))
+        << program.ErrorOutput();
+    EXPECT_EQ("RA 00000 ~BED:DRAWER:LOCK 3,0", controller.Ask(input, "~BED:DRAWER:LOCK 3,0"));
+    const int status = host.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrorOutput();
+    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC")) << program.ErrorOutput();
 }
 }  // namespace

@@ -68,8 +68,9 @@ TEST(PelkoHostConsoleTest, StartsShowsStatusAndPassesTypedLinesToTheShell)
     EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
-// Long lines on the input reach the shell whole, but the history keeps only their beginning: the
-// program's memory does not grow with them.
+// Lines of the input beyond its bound are refused as they come, with a problem line each, and the shell
+// answers the line behind each of them; a line the shell takes whole but refuses by its own bounds is
+// answered by the shell. The program's memory does not grow with the lines.
 TEST(PelkoHostConsoleTest, LongInputLinesLeaveTheMemoryBounded)
 {
     constexpr size_t LINE_BYTES = 16 * 1024 * 1024;
@@ -78,18 +79,22 @@ TEST(PelkoHostConsoleTest, LongInputLinesLeaveTheMemoryBounded)
     ChildProcess host(PELKO_HOST_PROGRAM, {"/ROOTDIR", root.Path(), "/NOCAP", "/AUTOSTART"}, MemoryMeasureEnvironment());
     ASSERT_TRUE(host.WaitForOutputLine("Status: ")) << host.Output() << host.ErrorOutput();
     const size_t before = ResidentMegabytes(host.Pid());
+    const std::string refused = "PelkoHost: command line refused: longer than 65536 characters\n";
     for (int line = 0; line < LINES; ++line)
     {
-        // The shell refuses the long line; it runs its lines in order, so once the short one behind it is
-        // answered the long one has been handled.
+        // The lines are handled in order, so once the short one behind it is answered the long one has
+        // been handled.
+        const size_t from = host.ErrorOutput().size();
         host.Type("NoSuchLongCommand " + std::string(LINE_BYTES, 'a'));
         const std::string behind = "NoSuchCommandBehind" + std::to_string(line);
         host.Type(behind);
-        EXPECT_TRUE(host.WaitForErrorText("ERROR: TraceShell - unknown command '" + behind + "'"))
+        EXPECT_TRUE(host.WaitForErrorTextAfter("ERROR: TraceShell - unknown command '" + behind + "'", from))
             << host.ErrorOutput().substr(0, 4096);
+        EXPECT_NE(std::string::npos, host.ErrorOutput().find(refused, from)) << host.ErrorOutput().substr(from, 4096);
     }
-    EXPECT_NE(std::string::npos, host.ErrorOutput().find("ERROR: TraceShell - command line refused: word 2 longer "
-                                                         "than 99 characters"));
+    host.Type("NoSuchLongWord " + std::string(1000, 'a'));
+    EXPECT_TRUE(host.WaitForErrorText("ERROR: TraceShell - command line refused: word 2 longer than 99 characters"))
+        << host.ErrorOutput().substr(0, 4096);
     // What the handled lines took is given back; under the thread sanitizer its shadow goes with its next
     // flush, so the test waits for it. Lines kept in the history would keep it above the bound.
     EXPECT_TRUE(WaitUntil([&] { return ResidentMegabytes(host.Pid()) < before + GROWTH_LIMIT_MB; },

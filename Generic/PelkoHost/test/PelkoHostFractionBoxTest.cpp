@@ -263,12 +263,13 @@ TEST(PelkoHostFractionBoxTest, ADelayedPeakOfTheInterfaceBoxStopsTheTimeSlicesAt
     const std::string recovery = "RA 00000 FRACCOL:RECOVERY:MODE 2";
     EXPECT_EQ(recovery, box.Ask("FRACCOL:RECOVERY:MODE?", until("EV 04764, ")));
     // The peak's fraction is being collected (up to 9 s + 2 s): the analysis-end check answers the records
-    // not written yet, and its argument 2 ends nothing.
+    // not written yet, and the stop its argument 2 asks for is refused with a trace line.
     for (const std::string check : {"~FRACCOL:ANAENDOK 0", "~FRACCOL:ANAENDOK 2"})
     {
         const std::string answer = controller.Ask(collector, check);
         EXPECT_TRUE(std::regex_match(answer, std::regex("RE 0000[1-9] " + check))) << answer;
     }
+    EXPECT_TRUE(program.WaitForErrorText("~FRACCOL:ANAENDOK: fraction data not complete!\n")) << program.ErrorOutput();
     EXPECT_EQ(recovery, box.Ask("FRACCOL:RECOVERY:MODE?", until("EV 04791, ")));
     std::string seen;
     for (const std::string& each : events)

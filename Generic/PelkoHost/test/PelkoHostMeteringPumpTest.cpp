@@ -114,6 +114,14 @@ TEST(PelkoHostMeteringPumpTest, SettingsAreCheckedKeptWhileAJobOwnsTheSensorAndT
             {"~MD:BS:VOLDIST 500", "RA 00000 ~MD:BS:VOLDIST 500.000"},
             {"~MD:BS:LIGHT -0.5,2", "RA 00000 ~MD:BS:LIGHT -0.5,2.0"},
             {"~MD:BS:LIGHT?", "RA 00000 ~MD:BS:LIGHT 0.0,1.0"},
+            // A noise window longer than a head keeps is refused and nothing is held; up to it the values
+            // are taken, those below 1 raised.
+            {"~MD:BS:NE 2147483647,2147483647,2147483647,2147483647",
+             "RE 00502 ~MD:BS:NE 2147483647,2147483647,2147483647,2147483647.0"},
+            {"~MD:BS:NE 10,200,1001,0.05", "RE 00502 ~MD:BS:NE 10,200,1001,0.05"},
+            {"~MD:BS:NE?", "RA 00000 ~MD:BS:NE 10,200,200,0.050000001"},
+            {"~MD:BS:NE 0,1000,1000,0.9", "RA 00000 ~MD:BS:NE 1,1000,1000,0.5"},
+            {"~MD:BS:NE?", "RA 00000 ~MD:BS:NE 1,1000,1000,0.5"},
             {"~MD:BS:SIM:ADD 0,0.0005,0.5", "RE 00502 ~MD:BS:SIM:ADD 0,0.0005,0.5"},
             {"~MD:BS:PRMS:LOAD \"none\"", "RE 00502 ~MD:BS:PRMS:LOAD \"none\""},
             {"~MD:BS:ARM 1,0,0", "RA 00000 ~MD:BS:ARM 1,0,0"},

@@ -6,6 +6,7 @@
 // trigger itself.
 #include "DeviceFractionCollection.h"
 
+#include "CommandRefusal.h"
 #include "EventController.h"
 #include "FractionBeginSig.h"
 #include "FractionCollectionTray.h"
@@ -554,8 +555,8 @@ int32_t DeviceFractionCollection::checkAnalysisEnd(TotabSignal& command)
             sync->free();
         break;
     case 2:
-        // A controller's command must not end the program: the stop it asks for is only traced.
-        TRACE_STREAM(execScope, 1, "~FRACCOL:ANAENDOK: fraction data not complete!");
+        // The stop it asks for is refused.
+        RefuseCommand(command, incomplete, "~FRACCOL:ANAENDOK: fraction data not complete!");
         break;
     default: break;
     }

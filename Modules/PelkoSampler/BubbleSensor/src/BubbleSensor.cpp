@@ -39,6 +39,10 @@ const Rational TEMPERATURE_INTERVAL(1, 2);
 constexpr uint8_t ONE_WIRE_INTERRUPT_SOURCE = 27;
 constexpr uint32_t ONE_WIRE_DATA_REGISTER = 0x40020F50;
 constexpr uint32_t ONE_WIRE_CONTROL_REGISTER = 0x40020F54;
+// The window lengths (ms) the sensor takes; a head's filters are bounded by the longest one's samples.
+constexpr double SHORTEST_WINDOW_MS = 100.0;
+constexpr double LONGEST_WINDOW_MS = 5000.0;
+static_assert(NoiseEstimatorParams::MAX_LENGTH == LONGEST_WINDOW_MS / BSTPVMark::SAMPLE_PERIOD_MS);
 
 const char* timingText(bool inTime)
 {
@@ -57,7 +61,7 @@ const char* capturedText(bool captured)
 }  // namespace
 
 BubbleSensor::BubbleSensor(uint32_t registerBase, FPGADriver* driver, double wantedWindow)
-    : fpga(driver), windowLength(std::clamp(wantedWindow, 100.0, 5000.0)),
+    : fpga(driver), windowLength(std::clamp(wantedWindow, SHORTEST_WINDOW_MS, LONGEST_WINDOW_MS)),
       needleLedRegister(registerBase + NEEDLE_LED_OFFSET), valveLedRegister(registerBase + VALVE_LED_OFFSET),
       samplesPerWindow(static_cast<int>(std::ceil(windowLength / BSTPVMark::SAMPLE_PERIOD_MS))),
       sim(std::make_unique<BubbleSensorSimulation>())

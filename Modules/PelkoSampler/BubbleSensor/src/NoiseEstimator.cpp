@@ -3,24 +3,24 @@
 #include <cmath>
 
 NoiseEstimator::NoiseEstimator(const NoiseEstimatorParams& wanted)
-    : params(wanted.normalised()), values(static_cast<size_t>(params.WL), 0.0),
+    : params(wanted.normalised()), values(static_cast<size_t>(params.WL), 0),
       average(static_cast<size_t>(params.AWL)), decimatedAverage(static_cast<size_t>(params.AWDL)),
       coefficient(params.IIRC), complement(1 - params.IIRC)
 {
 }
 
-void NoiseEstimator::addSample(double value)
+void NoiseEstimator::addSample(uint32_t value)
 {
+    const uint32_t dropped = values[oldest];
     values[oldest] = value;
     oldest = (oldest + 1) % values.size();
-    double sum = 0;
-    for (const double entry : values)
-        sum += entry;
-    const double mean = sum / static_cast<double>(values.size());
-    double squares = 0;
-    for (const double entry : values)
-        squares += (entry - mean) * (entry - mean);
-    RMS = std::sqrt(squares / static_cast<double>(values.size()));
+    sum = sum - dropped + value;
+    sumOfSquares = sumOfSquares - static_cast<unsigned __int128>(dropped) * dropped +
+                   static_cast<unsigned __int128>(value) * value;
+    // With n values, n * (sum of (x - mean)^2) = n * (sum of x^2) - (sum of x)^2: exact and never negative.
+    const auto count = static_cast<unsigned __int128>(values.size());
+    const unsigned __int128 spread = count * sumOfSquares - static_cast<unsigned __int128>(sum) * sum;
+    RMS = std::sqrt(static_cast<double>(spread)) / static_cast<double>(values.size());
 
     average.add(RMS);
     RMSAvg = average.average();

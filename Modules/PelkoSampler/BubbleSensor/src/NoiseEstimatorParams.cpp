@@ -4,12 +4,17 @@
 
 #include <algorithm>
 
+bool NoiseEstimatorParams::withinMaxLength() const
+{
+    return std::max({WL, AWL, AWDL}) <= MAX_LENGTH;
+}
+
 NoiseEstimatorParams NoiseEstimatorParams::normalised() const
 {
     NoiseEstimatorParams clamped = *this;
-    clamped.WL = std::max(WL, 1);
-    clamped.AWL = std::max(AWL, 1);
-    clamped.AWDL = std::max(AWDL, 1);
+    clamped.WL = std::clamp(WL, 1, MAX_LENGTH);
+    clamped.AWL = std::clamp(AWL, 1, MAX_LENGTH);
+    clamped.AWDL = std::clamp(AWDL, 1, MAX_LENGTH);
     clamped.IIRC = std::clamp(IIRC, 0.005, 0.5);
     return clamped;
 }

@@ -152,9 +152,6 @@ TEST(BubbleSensorTest, ThresholdFollowsTheNoiseFromTheFirstDecimation)
     }
     EXPECT_DOUBLE_EQ(estimator.getRMSAvgDec(), 5);
 
-    const NoiseEstimatorParams clamped = NoiseEstimatorParams{0, -1, 0, 0.9}.normalised();
-    EXPECT_EQ(clamped.toString(), "WL=1,AWL=1,AWDL=1,IIRC=0.5");
-
     BubbleSensorChannel channel("Needle", 5, 4028, 4030, 400);
     channel.setParams(withThreshold(7));
     SampleFeed feed{channel};

@@ -357,9 +357,12 @@ bool DeviceCalibratedPeristalticPumps::handleSensorSettingsCommand(TotabSignal& 
         return true;
     case NE:
     {
-        settings.noise = NoiseEstimatorParams{signal.getInt(0, 0), signal.getInt(1, 0), signal.getInt(2, 0),
-                                              signal.getFloat(3, 0)}
-                             .normalised();
+        // A window longer than a head can use is refused, and nothing is held.
+        const NoiseEstimatorParams wanted{signal.getInt(0, 0), signal.getInt(1, 0), signal.getInt(2, 0),
+                                          signal.getFloat(3, 0)};
+        if (!wanted.withinMaxLength())
+            return false;
+        settings.noise = wanted.normalised();
         signal.setInt(settings.noise.WL, 0, 0);
         signal.setInt(settings.noise.AWL, 1, 0);
         signal.setInt(settings.noise.AWDL, 2, 0);

@@ -2,6 +2,7 @@
 #include "DeviceBedControl.h"
 
 #include "ActionBedControl.h"
+#include "CommandRefusal.h"
 #include "HwLocation.h"
 #include "ListSignal.h"
 #include "OpSeqActionLocked.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -162,7 +164,7 @@ int32_t DeviceBedControl::answerCommand(TotabSignal& command)
         return 0;
     default:
     {
-        // ~BED:ANAENDOK: the holder counts as digits; a controller's command never ends the program.
+        // ~BED:ANAENDOK: the holder counts as digits; the stop that mode 2 asks for is refused.
         const int32_t value = getLockCount(0) * 100 + getLockCount(1) * 10 + getLockCount(2);
         if (value == 0)
             return 0;
@@ -172,7 +174,7 @@ int32_t DeviceBedControl::answerCommand(TotabSignal& command)
                 completion->free();
         }
         else if (command.getInt(0, 0) == 2)
-            TRACE_FORCE_STREAM("~BED:ANAENDOK: drawer locked: " << value);
+            RefuseCommand(command, value, "~BED:ANAENDOK: drawer locked: " + std::to_string(value));
         return value;
     }
     }

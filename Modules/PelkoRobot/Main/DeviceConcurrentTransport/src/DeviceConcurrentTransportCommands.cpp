@@ -1,3 +1,4 @@
+#include "CommandRefusal.h"
 #include "ConcurrTrnspAct_CalibCmd.h"
 #include "ConcurrTrnspAct_ControlFractionValve.h"
 #include "ConcurrTrnspAct_MoveToPos.h"
@@ -13,6 +14,7 @@
 #include "Trace.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -282,9 +284,8 @@ void DeviceConcurrentTransport::commandEndOfAnalysisCheck(TotabSignal* command, 
             sync->free();
         break;
     case 2:
-        // A controller's command must not end the program: the stop it asks for is only traced.
-        TRACE_STREAM(deviceConcurrentTransportTrace, 1,
-                     "~ROBOT:ANAENDOK: not at HOME or Valve open: " << failure);
+        // The stop it asks for is refused.
+        RefuseCommand(*command, failure, "~ROBOT:ANAENDOK: not at HOME or Valve open: " + std::to_string(failure));
         break;
     default:
         break;
