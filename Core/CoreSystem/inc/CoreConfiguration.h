@@ -50,6 +50,11 @@ public:
     bool InterruptsOpen() const { return interruptsOpen; }
     void SetAbortChecksOff(bool off = true) { abortChecksOff = off; }
     bool AbortChecksOff() const { return abortChecksOff; }
+    // Whether the core takes commands from outside: not while its manager builds it and runs its INIT
+    // phases (its processes open their stores meanwhile), nor from its first DEINIT phase on (they close
+    // them). A record that no manager runs (a test's) takes them from the start.
+    void SetServing(bool serving) { servingCommands = serving; }
+    bool IsServing() const { return servingCommands; }
     uint32_t GetResultStorageSize() const { return resultStorageSize; }
     // Whether the core's bus node declares device attribute 1024 besides its others; set by the core's
     // builder before INIT phase 1.
@@ -77,6 +82,7 @@ private:
     std::atomic<bool> abortChecksOff;
     uint32_t resultStorageSize;
     std::atomic<bool> asksAttribute1024{false};
+    std::atomic<bool> servingCommands{true};
     TypeCheckFunction typeCheckFunction;
     FamilyFunction familyFunction;
     // The block the record was entered for.

@@ -72,6 +72,8 @@ protected:
     InitSignal* getInitSignal() const { return initSignal.get(); }
 
 private:
+    // Marks in the core's record, when the core made one, whether the core takes commands from outside.
+    static void setServing(bool serving);
     // Makes the init signal the one with which new processes register, or withdraws it.
     void publishInitSignal(bool publish);
     // Deletes both init signals, the core and the factory, in this order.

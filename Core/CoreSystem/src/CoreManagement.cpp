@@ -434,7 +434,12 @@ bool CoreManagement::HasCore(const std::string& coreName) const
 bool CoreManagement::AddHostedCore(const std::string& type, const std::string& serial)
 {
     if (hostedCoreCount >= maxHostedCores)
+    {
+        TRACE_FORCE_STREAM("CoreManagement::AddHostedCore(): " << static_cast<int>(maxHostedCores)
+                                                               << " hosted cores already run, no core created for "
+                                                               << type << ":" << serial);
         return false;
+    }
     // The type and serial become the core's name and its block's folder.
     if (!HostingRegistry::isValidSlaveType(type) || !VersionInfo::IsValidSerialNumber(serial))
     {

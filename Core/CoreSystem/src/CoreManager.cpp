@@ -97,6 +97,7 @@ void CoreManager::Init()
     publishInitSignal(true);
     factory = factoryFunction != nullptr ? factoryFunction() : nullptr;
     core = createCore(getCoreName());
+    setServing(false);
     // Without a core there is nothing for the factory to work on; the phases still run, so that the
     // core management is answered.
     const bool buildable = core != nullptr && factory != nullptr;
@@ -133,6 +134,7 @@ void CoreManager::Init()
     }
     if (buildable)
         factory->postInit(core, initSignal.get());
+    setServing(true);
     pendingRequest.release()->ReturnToSender();
 }
 
@@ -155,6 +157,7 @@ void CoreManager::run()
             // From now on the core's processes may end while abort signals they own are still around.
             if (CoreConfiguration::Exists())
                 CoreConfiguration::Current()->SetAbortChecksOff();
+            setServing(false);
             if (buildable)
                 factory->preDeinit(core, deinitSignal.get());
         }
@@ -193,6 +196,12 @@ void CoreManager::runCoreDeinitPhase(int32_t phase)
     deinitSignal->setPhase(phase);
     if (core != nullptr)
         core->deinit(deinitSignal.get());
+}
+
+void CoreManager::setServing(bool serving)
+{
+    if (CoreConfiguration::Exists())
+        CoreConfiguration::Current()->SetServing(serving);
 }
 
 void CoreManager::publishInitSignal(bool publish)

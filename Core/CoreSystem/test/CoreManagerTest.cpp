@@ -1,3 +1,4 @@
+#include "CoreConfiguration.h"
 #include "CoreManagementInitSignals.h"
 #include "CoreManager.h"
 #include "CoreManagerFixture.h"
@@ -157,6 +158,44 @@ TEST_F(CoreManagerTest, CoreInitHandlersSeeTheirPhaseBeforeTheProcessesAndAbortC
     ASSERT_TRUE(Deinit(1));
     EXPECT_EQ((Log{"preDeinit", "main D1", "deinit 1 checks off"}), CoreLog::Take());
     ASSERT_TRUE(Deinit(6));
+}
+
+// Commands from outside reach a core only between the end of its start (every process through INIT
+// phase 6) and its first DEINIT phase, whether it is started in steps or all at once.
+TEST_F(CoreManagerTest, TheCoreTakesCommandsFromTheEndOfItsStartToItsFirstDeinitPhase)
+{
+    const auto serving = [&] {
+        bool taken = true;
+        RunAsProcess([&] { taken = CoreConfiguration::Current()->IsServing(); }, block);
+        return taken;
+    };
+    const struct
+    {
+        const char* managerName;
+        std::vector<uint32_t> initRequests;
+    } cases[] = {
+        {"P5162K_LocalManager", {1, 3, 5, 6}},
+        {"P5107K_DE12345678Manager", {6}},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.managerName);
+        Launch(createDynamicCoreManager(each.managerName, block, &TestFactory::make, "P5162K"));
+        TestMainProcess::servingInLastPhase = true;
+        for (const uint32_t phase : each.initRequests)
+        {
+            EXPECT_FALSE(serving()) << "before INIT " << phase;
+            ASSERT_TRUE(Init(phase));
+        }
+        EXPECT_FALSE(TestMainProcess::servingInLastPhase.load());
+        EXPECT_TRUE(serving());
+        ASSERT_TRUE(Deinit(1));
+        EXPECT_FALSE(serving());
+        ASSERT_TRUE(Deinit(6));
+        ASSERT_TRUE(ThreadEnded());
+        delete manager;
+        manager = nullptr;
+    }
 }
 
 TEST_F(CoreManagerTest, CoreDeinitHandlerSeesItsPhaseAfterAnInsertedSubPhase)

@@ -7,3 +7,4 @@ std::atomic<bool> TestFactory::asksAttribute1024{false};
 std::atomic<int> TestFactory::alive{0};
 std::atomic<int> TestCoreHooks::platformReferences{0};
 std::atomic<int> TestMainProcess::subPhaseAfterDeinit3{0};
+std::atomic<bool> TestMainProcess::servingInLastPhase{true};

@@ -70,6 +70,8 @@ public:
     void DefaultInitHandler(InitSignal* signal) override
     {
         CoreLog::Add("main " + std::to_string(signal->getPhase()));
+        if (signal->getPhase() == 6)
+            servingInLastPhase = CoreConfiguration::Current()->IsServing();
         if (signal->getPhase() == 1)
         {
             CoreLog::Add("StaticProcess " + std::to_string(signal->lookupPid("StaticProcess")));
@@ -87,6 +89,8 @@ public:
 
     // A sub-phase that the process inserts after DEINIT phase 3 (0: none).
     static std::atomic<int> subPhaseAfterDeinit3;
+    // Whether the core took commands while the process ran INIT phase 6.
+    static std::atomic<bool> servingInLastPhase;
 };
 
 // A core object that logs its own phase steps and, in each, what its configuration says; it ends

@@ -183,8 +183,10 @@ ParameterHandler::ParameterHandler() : AppProcess("ParameterHandler", PRIORITY, 
         else
             map.pids.Insert(block, GetPid());
     }
-    // Registrations sent early wait in the queue until the registration phase takes them.
-    setSignalFilter(-1, {static_cast<int>(RegisterParameterSignal::classId())});
+    // Registrations sent early wait in the queue until the registration phase takes them, and commands
+    // until INIT phase 6: before it the parameters have no setpoints to apply a value to or answer from.
+    setSignalFilter(-2,
+                    {static_cast<int>(RegisterParameterSignal::classId()), static_cast<int>(TotabSignal::classId())});
 }
 
 ParameterHandler::~ParameterHandler()

@@ -1,4 +1,8 @@
 #include "FileSystemForcedLines.h"
+#include "InstructionAnswer.h"
+#include "InstructionSignal.h"
+#include "OSUtilReceive.h"
+#include "SignalHandle.h"
 #include "ParameterHandlerTestSupport.h"
 
 namespace
@@ -99,6 +103,39 @@ TEST_F(ParameterCommandsTest, ALateRegistrationPanics)
     });
     Settle();
     EXPECT_EQ((Strings{"Parameter registration not allowed now!"}), panics.Texts());
+}
+
+// A set command that reaches the handler during the start, before the parameters have their setpoints
+// (INIT phase 5), waits in its queue until INIT phase 6 and is then applied like any other.
+class EarlyCommandTest : public ParameterHandlerFixture
+{
+protected:
+    void AfterInitPhase(int32_t phase) override
+    {
+        if (phase != 4)
+            return;
+        auto* early = new InstructionSignal("~TESTPAR1 7");
+        early->setNoAnswer(1);
+        OSUtil::Send(early, Parser::getPid());
+        // The Parser handles its instructions in order: once it has answered this one, it has passed the
+        // set command on to the handler.
+        EXPECT_EQ("RA 00000 ~DEC", AnswerLineOf("~DEC"));
+    }
+
+    static std::string AnswerLineOf(const std::string& line)
+    {
+        auto* instruction = new InstructionSignal(line);
+        OSUtil::Send(instruction, Parser::getPid());
+        SignalHandle<InstructionSignal> answer = ReceiveSignal<InstructionSignal>(WAIT_UNTIL_BOUND_MS);
+        return answer != nullptr ? AnswerLine(*answer) : "no answer";
+    }
+};
+
+TEST_F(EarlyCommandTest, ASetCommandBeforeTheSetpointsWaitsForTheLastPhaseAndIsThenApplied)
+{
+    // The owner verifies the value before the handler takes it.
+    EXPECT_TRUE(WaitUntil([&] { return Ask("~TESTPAR1?") == "RA 00000 ~TESTPAR1 7"; }));
+    EXPECT_EQ(Strings{}, panics.Texts());
 }
 
 class ParameterKindTest : public ParameterHandlerFixture

@@ -42,6 +42,8 @@ public:
     static constexpr int32_t ERROR_UNKNOWN = 503;
     static constexpr int32_t ERROR_OCCUPIED = 504;
     static constexpr int32_t ERROR_OCCUPY_FAILED = 505;
+    // An instruction from outside refused in this state: the core is still starting, or stopping.
+    static constexpr int32_t ERROR_NOT_READY = 502;
     static constexpr int32_t ERROR_NESTED = 10000;
     // Quoted instructions inside instructions deeper than this are refused with ERROR_SYNTAX.
     static constexpr int32_t MAX_NESTING = 8;

@@ -1,6 +1,7 @@
 #include "Parser.h"
 
 #include "CmdTable.h"
+#include "CoreConfiguration.h"
 #include "HostPostIndicator.h"
 #include "InstructionSignal.h"
 #include "OSUtilSignal.h"
@@ -33,6 +34,12 @@ std::atomic<int32_t> instructionCount{0};
 // The reply text of an instruction keeps at most as many characters as an instruction may have, so
 // that a value a controller stored (a setting of 500 characters) reads back whole.
 constexpr size_t MAX_REPLY_TEXT = ParElem::MAX_INSTRUCTION_LENGTH;
+
+// Whether the calling block's core takes commands from outside: not while it starts or stops.
+bool coreServesCommands()
+{
+    return !CoreConfiguration::Exists() || CoreConfiguration::Current()->IsServing();
+}
 
 bool isBlankOnly(const std::string& text)
 {
@@ -312,7 +319,15 @@ void Parser::handleInstructionSignal(InstructionSignal* instruction)
     TotabSignal* signal = nullptr;
     int32_t error = 0;
     int32_t index = 0;
-    if (parseInstruction(instruction->getInstruction(), signal, error, index))
+    // An instruction from outside the core (a controller, the shell, a partner) reaches owners whose
+    // stores may not be open yet, or no longer: it is refused until the core has started.
+    if (occupyCheck && !coreServesCommands())
+    {
+        errorText += "PASR: FAILED:  core not ready!";
+        TRACE_FORCE_STREAM(errorText << " '" << instruction->getInstruction() << "'");
+        error = ERROR_NOT_READY;
+    }
+    else if (parseInstruction(instruction->getInstruction(), signal, error, index))
     {
         TRACE_STREAM(instructionInScope, 1,
                      "PASR: send TOTAB (token=" << signal->getToken() << " ack=" << signal->getAck()

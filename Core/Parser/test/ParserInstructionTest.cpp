@@ -1,4 +1,6 @@
 #include "CmdTable.h"
+#include "CoreConfiguration.h"
+#include "FileSystemForcedLines.h"
 #include "CuEventSignal.h"
 #include "TraceOS.h"
 #include "OccupyTable.h"
@@ -182,6 +184,40 @@ TEST_F(ParserInstructionTest, OccupiedClassRefusesOtherHoldersOnlyWhenChecked)
     // The holder's controller closing frees its classes.
     RunInParserBlock(block, [&] { OSUtil::Send(new CuEventSignal(77), Parser::getPid()); });
     EXPECT_EQ("RA 00000 OCC ", Ask("OCC 1", 5, true));
+}
+
+// While its core starts or stops, an instruction from outside (with the occupy check: a controller's, the
+// shell's, a partner's) is refused with a forced line before it is even looked up; the core's own
+// instructions are carried out all the same.
+TEST_F(ParserInstructionTest, ACoreThatIsNotServingRefusesOnlyInstructionsFromOutside)
+{
+    std::unique_ptr<CoreConfiguration> core;
+    RunInParserBlock(block, [&] { core = std::make_unique<CoreConfiguration>("ParserTestCore"); });
+    FileSystemForcedLines forced;
+    const struct
+    {
+        bool serving;
+        const char* line;
+        bool fromOutside;
+        const char* answer;
+        const char* forcedLine;
+    } cases[] = {
+        {false, "MNEM 1", true, "RE 00502 MNEM 1", "PASR: FAILED:  core not ready! 'MNEM 1'"},
+        {false, "XYZ", true, "RE 00502 XYZ", "PASR: FAILED:  core not ready! 'XYZ'"},
+        {false, "MNEM 1", false, "RA 00000 MNEM ", nullptr},
+        {true, "MNEM 1", true, "RA 00000 MNEM ", nullptr},
+        {true, "XYZ", true, "RE 00503 XYZ", nullptr},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(std::string(each.line) + (each.serving ? " serving" : " starting"));
+        core->SetServing(each.serving);
+        EXPECT_EQ(each.answer, Ask(each.line, 5, each.fromOutside));
+        const std::vector<std::string> lines = forced.Take();
+        EXPECT_EQ(each.forcedLine != nullptr ? std::vector<std::string>{each.forcedLine} : std::vector<std::string>{},
+                  lines);
+    }
+    core.reset();
 }
 
 TEST_F(ParserInstructionTest, NoAnswerRequestedDeletesTheInstruction)

@@ -153,10 +153,11 @@ TEST(PelkoHostCanSlaveValveTest, AMasterOfAnotherProgramDrivesTheValveAndASecond
     const std::string valveModule = std::string(SLAVE_TYPE) + ":DEAAB00232";
     RunningHost master(masterRoot, 231, {"/PIPE", pipe, "/SLAVE", masterModule}, "DEAAB00231");
     RunningHost valve(valveRoot, 232, {"/PIPE", pipe, "/SLAVE", valveModule}, "DEAAB00232");
-    const std::string started = std::string("INIT: (6) send to ") + SLAVE_TYPE + "_";
     for (RunningHost* host : {&master, &valve})
     {
-        ASSERT_TRUE(host->Ready() && host->Program().WaitForErrorText(started)) << host->Program().ErrorOutput();
+        ASSERT_TRUE(host->Ready() &&
+                    host->Program().WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, host->Serial())))
+            << host->Program().ErrorOutput();
         for (const char* line :
              {"bshell 6", "ton", "set CanSlaveValveDebugClient stream", "set CanSlaveValveService stream"})
             host->Program().Type(line);

@@ -203,7 +203,7 @@ TEST(PelkoHostDQNValveTest, TheConnectorsSlaveReportStartsAndStopsTheValvesCore)
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
     program.Type(std::string("call DQNSignalSlave(\"") + SLAVE_TYPE + "\", \"" + RunningHost::SERIAL + "\")");
-    ASSERT_TRUE(program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+    ASSERT_TRUE(program.WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, RunningHost::SERIAL)))
         << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt") << program.ErrorOutput();
     {
         HostController controller(host);

@@ -55,7 +55,7 @@ TEST(PelkoHostFennoColumnTest, TheColumnValveMapIsStoredRefusesARepeatedPosition
 
     RunningHost again(started.root, ADDRESS, RunningSlaveHost::Arguments(started.pipe, MODEL));
     ChildProcess& program = again.Program();
-    ASSERT_TRUE(again.Ready() && program.WaitForErrorText(std::string("INIT: (6) send to ") + MODEL + "_"))
+    ASSERT_TRUE(again.Ready() && program.WaitForErrorText(HostedCoreStartedLine(MODEL, RunningHost::SERIAL)))
         << program.ErrorOutput();
     HostController controller(again);
     const uint16_t commands = controller.OpenOnceKnown(MODEL, "IN");

@@ -32,7 +32,7 @@ TEST(PelkoHostPressureLimitDebugTest, AfterPLDSAndARestartTheDebugServerIsTheClu
 
     RunningHost host(started.root, 219, RunningSlaveHost::Arguments(started.pipe, SLAVE_TYPE));
     ChildProcess& program = host.Program();
-    ASSERT_TRUE(host.Ready() && program.WaitForErrorText("INIT: (6) send to " + std::string(SLAVE_TYPE) + "_"))
+    ASSERT_TRUE(host.Ready() && program.WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, RunningHost::SERIAL)))
         << program.ErrorOutput();
     for (const char* line : {"bshell 6", "ton", "set PressureLimitDebugServer stream"})
         program.Type(line);

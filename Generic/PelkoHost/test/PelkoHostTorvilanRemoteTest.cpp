@@ -206,9 +206,10 @@ TEST(PelkoHostTorvilanRemoteTest, AModuleOfAnotherProgramLocksAndSwitchesTheValv
     const std::string serverModule = std::string(SLAVE_TYPE) + ":DEAAB00217";
     RunningHost client(clientRoot, 216, {"/PIPE", pipe, "/SLAVE", clientModule}, "DEAAB00216");
     RunningHost server(serverRoot, 217, {"/PIPE", pipe, "/SLAVE", serverModule}, "DEAAB00217");
-    const std::string started = std::string("INIT: (6) send to ") + SLAVE_TYPE + "_";
-    ASSERT_TRUE(client.Ready() && client.Program().WaitForErrorText(started)) << client.Program().ErrorOutput();
-    ASSERT_TRUE(server.Ready() && server.Program().WaitForErrorText(started)) << server.Program().ErrorOutput();
+    for (RunningHost* host : {&client, &server})
+        ASSERT_TRUE(host->Ready() &&
+                    host->Program().WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, host->Serial())))
+            << host->Program().ErrorOutput();
     ChildProcess& program = client.Program();
     for (const char* line : {"bshell 6", "ton", "set TorvilanDebugClient stream"})
         program.Type(line);

@@ -90,7 +90,7 @@ TEST(PelkoHostTorvilanTest, TheHostedModuleComesUpAndAnswersItsCommandsThroughIt
     EXPECT_EQ(0, host.Stop());
     RunningHost again(started.root, 213, RunningSlaveHost::Arguments(started.pipe, SLAVE_TYPE));
     ASSERT_TRUE(again.Ready());
-    ASSERT_TRUE(again.Program().WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_"))
+    ASSERT_TRUE(again.Program().WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, RunningHost::SERIAL)))
         << again.Program().ErrorOutput();
     HostController next(again);
     const uint16_t restarted = next.OpenOnceKnown(SLAVE_TYPE, "IN");

@@ -161,7 +161,7 @@ TEST(PelkoHostYevTest, TwoBoxesInOneProgramPlayEachOthersAnalogInput)
     ASSERT_TRUE(host.Ready());
     ChildProcess& program = host.Program();
     for (const std::string& serial : {std::string(RunningHost::SERIAL), second})
-        ASSERT_TRUE(program.WaitForErrorText("INIT: (6) send to " + std::string(SLAVE_TYPE) + "_" + serial))
+        ASSERT_TRUE(program.WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, serial)))
             << TestFolder::Read(root.Path() + "/AssertionBufferPC.txt") << program.ErrorOutput();
 
     HostController firstController(host);

@@ -34,6 +34,14 @@ inline bool ForceDebugRevision(const TestFolder& root, unsigned address, const s
     return forced && WIFEXITED(exit) && WEXITSTATUS(exit) == 0;
 }
 
+// The line that the hosted core of the type and serial has run INIT phase 6 through all its processes
+// (the phase on its way back to the core's manager): from then on the core takes commands. The
+// processes of a hosted core are named after it too, so that a line of the type alone comes earlier.
+inline std::string HostedCoreStartedLine(const std::string& type, const std::string& serial)
+{
+    return "INIT: (6) send to " + type + "_" + serial + "Manager";
+}
+
 // The program with hosted slave cores (one of each type given), on a hub of the test's own, its pipe and
 // root folder named after the test: the first slave takes the program's serial number, so that a
 // controller of the program reaches its core; each further one a serial of its own (SlaveSerial), which
@@ -62,8 +70,7 @@ struct RunningSlaveHost
         {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                                    std::chrono::steady_clock::now());
-            ready = ready && host.Program().WaitForErrorTextAfter("INIT: (6) send to " + slaveTypes[i] + "_" +
-                                                                      SlaveSerial(i) + "Manager",
+            ready = ready && host.Program().WaitForErrorTextAfter(HostedCoreStartedLine(slaveTypes[i], SlaveSerial(i)),
                                                                   0, static_cast<int>(std::max<int64_t>(0, left.count())));
         }
     }

@@ -3,6 +3,7 @@
 #include "ClusterMember.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
+#include "RunningSlaveHost.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,6 @@ namespace ValveClusterMembers
 {
 inline constexpr char SLAVE_TYPE[] = "P5108K";
 inline constexpr int MEMBERS = 3;
-inline const std::string STARTED = std::string("INIT: (6) send to ") + SLAVE_TYPE + "_";
 
 // One program of the cluster with the controller on its valve core's IN unit, opened once the hosted core
 // has started (the programs start side by side).
@@ -27,7 +27,7 @@ struct Member : ClusterMember
     }
     void Open()
     {
-        if (host.Ready() && host.Program().WaitForErrorText(STARTED))
+        if (host.Ready() && host.Program().WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, serial)))
             OpenUnit();
     }
     std::string AskUntil(const std::string& line, const std::string& wanted)

@@ -40,6 +40,7 @@
 #include "TorvilanSequencerProgram.h"
 #include "TorvilanSimulator.h"
 #include "TotabSignal.h"
+#include "Trace.h"
 #include "ValveTagHandler.h"
 #include "VersionInfo.h"
 #include "VolumeUpdateSignal.h"
@@ -52,6 +53,8 @@ constexpr uint32_t QUERY = 0x1;
 constexpr uint32_t NON_OFFICIALS = 0x400;
 constexpr uint32_t ON_OFF = 0x4000;
 constexpr uint32_t RAW_DATA_COOKIE = 1;
+// A command refused in this state: the memory is not open yet.
+constexpr int32_t REPLY_NOT_READY = 502;
 constexpr const char* PRESENT_BLOCK = "PurgePumpPresent";
 constexpr const char* PUMP_TAG = "PUMP";
 // The activation job of a tag command (the command's preset job is refused by the tag handler).
@@ -135,6 +138,20 @@ void removePresentHandle()
         return;
     }
     flags.handles.Remove(block);
+}
+
+// The block's memory for the command, once it may be read and written: a command that reaches the main
+// before the memory's start (while the core still starts) is refused with a trace line, not stopped.
+NVRAMHandler* commandMemory(TotabSignal& command)
+{
+    NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
+    if (nvram != nullptr && !nvram->isAccessAllowed())
+    {
+        TRACE_FORCE_STREAM("NVRAMHandler : Access not yet allowed");
+        command.setReplyCode(REPLY_NOT_READY);
+        return nullptr;
+    }
+    return nvram;
 }
 
 bool readPresentFlag()
@@ -301,13 +318,15 @@ void TorvilanMain::handleCommand(TotabSignal& command)
     case TOKEN_PRESENT:
     {
         const uint8_t flag = command.getInt(0, 0) != 0 ? 1 : 0;
-        NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
+        NVRAMHandler* nvram = commandMemory(command);
         const int32_t handle = presentHandle();
         accepted = nvram != nullptr && handle != NO_HANDLE && nvram->write(handle, &flag, 1);
         break;
     }
     case TOKEN_PRESENT_QUERY:
-        (void)command.setInt(readPresentFlag() ? 1 : 0, 0, 0);
+        accepted = commandMemory(command) != nullptr;
+        if (accepted)
+            (void)command.setInt(readPresentFlag() ? 1 : 0, 0, 0);
         break;
     default:
         accepted = false;
