@@ -261,7 +261,11 @@ bool DeviceRobotCalibStore::storeSlot(Domain& domain, int32_t origin, const RCSD
         return false;
     if (!record.Def)
     {
-        slot.container->ClearObject();
+        if (!slot.container->ClearObject())
+        {
+            TRACE_STREAM(calibStoreScope, 1, "DeviceRobotCalibStore: the registry did not take the removal of " << slot.key);
+            return false;
+        }
     }
     else
     {
