@@ -27,6 +27,8 @@ public:
     static constexpr int32_t RESULT_SUCCESS = 0;
     static constexpr int32_t RESULT_NOT_FOUND = 1;
     static constexpr int32_t RESULT_TYPE_MISMATCH = 2;
+    // An object was obtained, but its registry entry could not be written: the old object stays.
+    static constexpr int32_t RESULT_NOT_STORED = 3;
     // Load sources.
     static constexpr int32_t SOURCE_EMPTY = 0;
     static constexpr int32_t SOURCE_ODF_DIRECT = 1;
@@ -41,7 +43,8 @@ public:
     ODF_LocalObjectContainer& operator=(const ODF_LocalObjectContainer&) = delete;
 
     int32_t GetNewObject(const std::string& dbVolume, const std::string& nameKey, bool keepOnFailure);
-    void ClearObject();
+    // False when the registry entry could not be written: the object stays.
+    bool ClearObject();
     int32_t ProvideDefaultObject(const std::string& defaultVolume, const std::string& defaultNameKey);
     void InitHW_LoadFromRegistry();
 
@@ -62,7 +65,8 @@ public:
     bool IsPersistenceDefined() const { return persistenceEntry != nullptr; }
     bool IsPersistenceActive() const { return persistenceEntry != nullptr && persistenceEnabled; }
     void SetEmulateEmptyEntry(bool value);
-    void Persist() { updatePersistenceSM(); }
+    // False when a due write of the registry entry could not be made.
+    bool Persist() { return updatePersistenceSM(); }
 
     // Update subscriptions.
     bool SetUpdatingEnabled(bool enable);
@@ -91,9 +95,14 @@ private:
     int32_t accept(ODFObject_TypeBase* delivered, std::unique_ptr<ODFObject_TypeBase>& object) const;
     // Replaces the local object, sets changed and the load source.
     void install(std::unique_ptr<ODFObject_TypeBase> object, int32_t source);
-    void resetObject();
+    // Installs the object and runs the persistence check; when the entry could not take the new object, the
+    // old one is back with its changed flag and load source, and the answer is false.
+    bool replaceObject(std::unique_ptr<ODFObject_TypeBase> object, int32_t source);
+    bool resetObject();
     void broadcastUpdate();
-    void updatePersistenceSM();
+    // Writes the entry when the object's keys or the emulate flag differ from those last written; false when
+    // that write could not be made (the last written keys stay, so the next check tries again).
+    bool updatePersistenceSM();
     void updateUpdatingSM();
     // Whether the object of this identity is kept with its JSON text.
     bool persistsWithData(const ODF_ObjectIdentity& identity) const;

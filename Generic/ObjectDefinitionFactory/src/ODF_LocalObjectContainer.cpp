@@ -29,6 +29,7 @@ const char* loadResultText(int32_t result)
     {
     case ODF_LocalObjectContainer::RESULT_SUCCESS: return "success";
     case ODF_LocalObjectContainer::RESULT_NOT_FOUND: return "NOT FOUND";
+    case ODF_LocalObjectContainer::RESULT_NOT_STORED: return "NOT STORED";
     default: return "TYPE MISMATCH";
     }
 }
@@ -140,11 +141,33 @@ void ODF_LocalObjectContainer::install(std::unique_ptr<ODFObject_TypeBase> objec
     lastLoadSource = source;
 }
 
-void ODF_LocalObjectContainer::resetObject()
+bool ODF_LocalObjectContainer::replaceObject(std::unique_ptr<ODFObject_TypeBase> object, int32_t source)
 {
-    install(nullptr, SOURCE_EMPTY);
-    updatePersistenceSM();
+    std::unique_ptr<ODFObject_TypeBase> previous;
+    bool previousChanged = false;
+    int32_t previousSource = SOURCE_EMPTY;
+    {
+        MutexLock<RecursiveMutex> guard(proxy->lock());
+        previous = std::move(localObject);
+        previousChanged = changed;
+        previousSource = lastLoadSource;
+    }
+    install(std::move(object), source);
+    if (updatePersistenceSM())
+        return true;
+    // The entry still names the old object, which a restart would bring back: the container keeps it.
+    TRACE_STREAM(containerScope, 1, " not stored, the old object stays");
+    install(std::move(previous), previousSource);
+    MutexLock<RecursiveMutex> guard(proxy->lock());
+    changed = previousChanged;
+    return false;
+}
+
+bool ODF_LocalObjectContainer::resetObject()
+{
+    const bool dropped = replaceObject(nullptr, SOURCE_EMPTY);
     updateUpdatingSM();
+    return dropped;
 }
 
 int32_t ODF_LocalObjectContainer::GetNewObject(const std::string& dbVolume, const std::string& nameKey, bool keepOnFailure)
@@ -155,24 +178,25 @@ int32_t ODF_LocalObjectContainer::GetNewObject(const std::string& dbVolume, cons
     lastLoadResult = queryObjectSync(dbVolume, nameKey, object);
     if (lastLoadResult == RESULT_SUCCESS)
     {
-        install(std::move(object), SOURCE_ODF_DIRECT);
-        updatePersistenceSM();
+        if (!replaceObject(std::move(object), SOURCE_ODF_DIRECT))
+            lastLoadResult = RESULT_NOT_STORED;
         updateUpdatingSM();
     }
     else if (!keepOnFailure)
-        resetObject();
+        (void)resetObject();
     TRACE_STREAM(containerScope, 1, StateText(false));
     broadcastUpdate();
     return lastLoadResult;
 }
 
-void ODF_LocalObjectContainer::ClearObject()
+bool ODF_LocalObjectContainer::ClearObject()
 {
     TraceFlowGuard flow(containerScope);
     TRACE_STREAM(containerScope, 1, header(")::ClearObject"));
-    resetObject();
+    const bool dropped = resetObject();
     TRACE_STREAM(containerScope, 1, StateText(false));
     broadcastUpdate();
+    return dropped;
 }
 
 int32_t ODF_LocalObjectContainer::ProvideDefaultObject(const std::string& volume, const std::string& nameKey)

@@ -105,28 +105,35 @@ bool ODF_LocalObjectContainer::ContributeToVariant(const std::string& keyNameKey
     return localObject != nullptr;
 }
 
-void ODF_LocalObjectContainer::updatePersistenceSM()
+bool ODF_LocalObjectContainer::updatePersistenceSM()
 {
     if (persistenceEntry == nullptr)
-        return;
+        return true;
     const TraceScope& scope = ODF_LocalObjectContainerScope();
     TraceFlowGuard flow(scope);
     TRACE_STREAM(scope, 1, header(")::updatePersistenceSM"));
-    // The shell's emulate command runs this check too: the lock keeps the two apart.
+    // The shell's emulate command runs this check too: the lock keeps the two apart, also while the
+    // registry process writes the entry's file.
     MutexLock<RecursiveMutex> guard(proxy->lock());
     const ODF_ObjectIdentity current = GetObjectIdentity();
     const bool keysDiffer = !lastPersistedKeys.IsSameNameKey(current) || !lastPersistedKeys.IsSameObjectNumber(current);
     if (!persistenceEnabled || (!keysDiffer && lastPersistedEmulate == emulateEmptyOnNextWakeup))
     {
         TRACE_STREAM(scope, 1, " NOP");
-        return;
+        return true;
     }
     CAVariant object(VARIANT_OBJECT);
-    (void)ContributeToVariant("KeyName", "JSONData", "EmuEmpEnt", object, persistedWithData);
-    CARegUpdateJob job;
-    job.Set(*persistenceEntry, object);
+    bool withData = false;
+    (void)ContributeToVariant("KeyName", "JSONData", "EmuEmpEnt", object, withData);
+    if (!CARegUpdateJob::Store(*persistenceEntry, object))
+    {
+        TRACE_STREAM(scope, 1, " entry not written");
+        return false;
+    }
+    persistedWithData = withData;
     lastPersistedKeys = current;
     lastPersistedEmulate = emulateEmptyOnNextWakeup;
+    return true;
 }
 
 bool ODF_LocalObjectContainer::SetPersistenceEnabled(bool enable)

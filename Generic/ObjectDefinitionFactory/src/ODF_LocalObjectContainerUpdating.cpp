@@ -82,11 +82,12 @@ void ODF_LocalObjectContainer::subscriptionUpdate(ODF_Signal_ObjectSubscriptionU
         {
             TRACE_STREAM(scope, 1, " different object, update");
             install(std::move(object), SOURCE_ODF_UPDATE);
-            updatePersistenceSM();
+            // The device's object is kept; an entry that cannot take it now is written at the next check.
+            (void)updatePersistenceSM();
         }
     }
     else if (result == RESULT_NOT_FOUND && clearOnDelete)
-        resetObject();
+        (void)resetObject();
     TRACE_STREAM(scope, 1, StateText(false));
     broadcastUpdate();
 }

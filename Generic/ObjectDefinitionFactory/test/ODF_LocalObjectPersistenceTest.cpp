@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -19,6 +20,7 @@ CARegEntry defaultRestartEntry(CAVariant(), "ODFPersistenceTest", "DefaultRestar
 CARegEntry clearedEntry(CAVariant(), "ODFPersistenceTest", "Cleared");
 CARegEntry emulatedEntry(CAVariant(), "ODFPersistenceTest", "Emulated");
 CARegEntry savedEntry(CAVariant(), "ODFPersistenceTest", "Saved");
+CARegEntry refusedEntry(CAVariant(), "ODFPersistenceTest", "Refused");
 
 // A start of the module: a new object database with the built-in object "D" in "default", the
 // process that owns the containers, and the trace lines of the containers. The registry entries keep
@@ -136,6 +138,54 @@ TEST(ODF_LocalObjectPersistenceTest, TheNextStartRestoresTheObjectFromItsEntry)
     EXPECT_FALSE(builtIn->IsPersistedWithData());
     EXPECT_EQ(builtIn->GetLastLoadSource(), ODF_LocalObjectContainer::SOURCE_REGISTRY);
     EXPECT_TRUE(second.Traced(" try to load object 'D' back from '',"));
+}
+
+// A change whose entry the registry cannot write is refused: the container keeps the object that the entry
+// still names, with its load source and changed flag, also in the file read at the next start.
+TEST(ODF_LocalObjectPersistenceTest, AChangeThatTheEntryCannotTakeKeepsTheOldObject)
+{
+    RegistryFiles files;
+    ModuleStart start;
+    ASSERT_EQ(start.database.Define("user", "U"), 0);
+    ASSERT_EQ(start.database.Define("user", "V"), 0);
+    std::string core;
+    start.owner.Run([&] { core = CARegistry::CallerCoreName(); });
+    struct Case
+    {
+        const char* name;
+        std::function<bool(ODF_LocalObjectContainer&)> refused;
+    };
+    const Case cases[] = {
+        {"another object",
+         [](ODF_LocalObjectContainer& container) {
+             return container.GetNewObject("user", "V", false) == ODF_LocalObjectContainer::RESULT_NOT_STORED;
+         }},
+        {"cleared", [](ODF_LocalObjectContainer& container) { return !container.ClearObject(); }},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        auto container = start.owner.Make("refused", &refusedEntry, false);
+        start.owner.Run([&] {
+            ASSERT_EQ(container->GetNewObject("user", "U", false), ODF_LocalObjectContainer::RESULT_SUCCESS);
+            (void)container->TakeChanged();
+        });
+        files.SetWritable(core, "ODFPersistenceTest", false);
+        bool refused = false;
+        start.owner.Run([&] { refused = each.refused(*container); });
+        files.SetWritable(core, "ODFPersistenceTest", true);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(container->GetObjectIdentity().GetNameKey(), "U");
+        EXPECT_EQ(container->GetLastLoadSource(), ODF_LocalObjectContainer::SOURCE_ODF_DIRECT);
+        EXPECT_FALSE(container->TakeChanged());
+        EXPECT_TRUE(container->IsPersistedWithData());
+        // The entry still names the object held: nothing is left to write.
+        bool persisted = false;
+        start.owner.Run([&] { persisted = container->Persist(); });
+        EXPECT_TRUE(persisted);
+        files.ReloadAfterWrites(core, "ODFPersistenceTest");
+        EXPECT_EQ(start.Stored(refusedEntry).Find("KeyName").GetString(), "U");
+    }
 }
 
 TEST(ODF_LocalObjectPersistenceTest, AClearedContainerStartsWithItsDefaultObject)

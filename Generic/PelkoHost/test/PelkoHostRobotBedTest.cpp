@@ -5,6 +5,7 @@
 #include "RobotReadyHost.h"
 #include "RunningHost.h"
 #include "ShellFunctionList.h"
+#include "SmallDrive.h"
 #include "TestFolder.h"
 #include "WaitUntil.h"
 
@@ -429,6 +430,38 @@ TEST_F(PelkoHostRobotBedTest, APlateAssignedToAGridIsAppliedToItsWellplateRackAn
         {"BED:PLATE:ACT? 1,1", "RA 00000 BED:PLATE:ACT 1,1,\"*54VialPlate*\",4"},
     });
     restarted.Stop();
+}
+
+// A plate or rotation that a full flash cannot take is refused with the write error; the grid keeps its
+// assignment, also after a restart.
+TEST(PelkoHostRobotBedFullFlashTest, AnAssignmentThatAFullFlashCannotTakeIsRefusedAndTheOldOneStays)
+{
+    TestFolder root("PelkoHostRobotBedFullFlash");
+    const SmallDrive flash(root.Path() + "/FLASH", 8192);
+    if (!flash.Mounted())
+        GTEST_SKIP() << "needs the right to mount a small drive";
+    const char* const kept = "RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",4";
+    {
+        RobotReadyHost bed(root, 247);
+        ASSERT_TRUE(bed.Ready());
+        const uint16_t input = bed.Input();
+        ASSERT_EQ("RA 00000 BED:PLATE:SET 2,3,\"*384Morvane*\",4",
+                  bed.controller.Ask(input, "BED:PLATE:SET 2,3,'*384Morvane*',4"));
+        flash.Fill();
+        bed.controller.ExpectAnswers(input, {
+            {"BED:PLATE:SET 2,3,'*96Morvane*',4", "RE 00104 BED:PLATE:SET 2,3,\"*96Morvane*\",4"},
+            {"BED:PLATE:SET 2,3,'*384Morvane*',2", "RE 00104 BED:PLATE:SET 2,3,\"*384Morvane*\",2"},
+            {"BED:PLATE:SET 2,3,''", "RE 00104 BED:PLATE:SET 2,3,\"\""},
+            {"BED:PLATE:SET? 2,3", kept},
+        });
+        flash.Empty();
+    }
+    RunningHost restarted(root, 247);
+    ASSERT_TRUE(restarted.Ready());
+    HostController again(restarted);
+    const uint16_t input = again.Open(RunningHost::FIRST_CORE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, input);
+    EXPECT_EQ(kept, again.Ask(input, "BED:PLATE:SET? 2,3"));
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <vector>
 
 // The sampler core's main process in the running program, seen from outside: a controller on port 9100
 // with an IN and an EV unit on the sampler core asks its commands and reads its events; the shell shows
@@ -444,10 +445,22 @@ TEST(PelkoHostInjectionValveTest, ThePodIsSelectedByItsPartNumberAndKeptAcrossAR
     });
 }
 
-// An adjust angle that a full flash cannot take is refused with the write error; the old angle stays,
-// also after a restart.
-TEST(PelkoHostInjectionValveTest, AnAdjustAngleThatAFullFlashCannotTakeIsRefusedAndTheOldOneStays)
+// Settings that a full flash cannot take are refused with the write error; the old ones stay, also after
+// a restart.
+TEST(PelkoHostInjectionValveTest, SettingsThatAFullFlashCannotTakeAreRefusedAndTheOldOnesStay)
 {
+    struct Setting
+    {
+        const char* set;
+        std::vector<const char*> refused;
+        const char* query;
+        const char* kept;
+    };
+    const Setting settings[] = {
+        {"~VALVE:ADJUST 1.5", {"~VALVE:ADJUST 1.25"}, "~VALVE:ADJUST?", "RA 00000 ~VALVE:ADJUST 1.5"},
+        {"~VALVE:TYPE \"4710-2292\"", {"~VALVE:TYPE \"4710-2290\"", "~VALVE:TYPE \"\""}, "VALVE:TYPE?",
+         "RA 00000 VALVE:TYPE \"4710-2292\""},
+    };
     TestFolder root("PelkoHostInjectionValveFullFlash");
     const SmallDrive flash(root.Path() + "/FLASH", 8192);
     if (!flash.Mounted())
@@ -456,18 +469,23 @@ TEST(PelkoHostInjectionValveTest, AnAdjustAngleThatAFullFlashCannotTakeIsRefused
         RunningHost host(root, 228);
         SamplerController sampler(host);
         ASSERT_TRUE(host.Ready() && sampler.Opened() && sampler.StartUpEnded());
-        ASSERT_EQ("RA 00000 ~VALVE:ADJUST 1.5", sampler.Ask("~VALVE:ADJUST 1.5"));
+        for (const Setting& setting : settings)
+            ASSERT_EQ(std::string("RA 00000 ") + setting.set, sampler.Ask(setting.set));
         flash.Fill();
-        sampler.ExpectAnswers({
-            {"~VALVE:ADJUST 1.25", "RE 00104 ~VALVE:ADJUST 1.25"},
-            {"~VALVE:ADJUST?", "RA 00000 ~VALVE:ADJUST 1.5"},
-        });
+        for (const Setting& setting : settings)
+        {
+            SCOPED_TRACE(setting.set);
+            for (const char* refused : setting.refused)
+                EXPECT_EQ(std::string("RE 00104 ") + refused, sampler.Ask(refused));
+            EXPECT_EQ(setting.kept, sampler.Ask(setting.query));
+        }
         flash.Empty();
     }
     RunningHost host(root, 228);
     SamplerController sampler(host);
     ASSERT_TRUE(host.Ready() && sampler.Opened() && sampler.StartUpEnded());
-    EXPECT_EQ("RA 00000 ~VALVE:ADJUST 1.5", sampler.Ask("~VALVE:ADJUST?"));
+    for (const Setting& setting : settings)
+        EXPECT_EQ(setting.kept, sampler.Ask(setting.query));
 }
 
 TEST(PelkoHostInjectionValveTest, TheDriveAndDepressurisingParametersAreSetAndQueried)

@@ -19,6 +19,9 @@ public:
     // Once every write handed over before has reached its file, the values of the group for the core are
     // forgotten and read back from the core's files, as at a restart.
     void ReloadAfterWrites(const std::string& core, const std::string& group);
+    // Whether the registry process can write the group's file of the core: a folder that stands where the
+    // file's replacement goes makes its writes fail, as a full drive does.
+    void SetWritable(const std::string& core, const std::string& group, bool writable) const;
 
 private:
     FileSystemTestRoot root;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 
 RegistryFiles::RegistryFiles()
 {
@@ -47,4 +48,13 @@ void RegistryFiles::ReloadAfterWrites(const std::string& core, const std::string
     for (CARegEntry* entry : CARegistry::Instance().GroupEntries(group))
         entry->SetForCore(entry->GetDefault(), core);
     CARegistry::Instance().LoadCoreFiles(core);
+}
+
+void RegistryFiles::SetWritable(const std::string& core, const std::string& group, bool writable) const
+{
+    const std::string replacement = root.Host("FLASH/" + CARegistry::CoreFileName(group, core) + ".tmp");
+    if (writable)
+        std::filesystem::remove_all(replacement);
+    else
+        std::filesystem::create_directories(replacement + "/blocker");
 }

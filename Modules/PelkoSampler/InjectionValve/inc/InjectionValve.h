@@ -105,7 +105,9 @@ private:
     void indexMoveStep(InjectionValveAction& action, uint32_t channel, bool byIndex);
     void depressWaitStep(uint32_t channel);
     void changeModeStep(InjectionValveAction& action, uint32_t channel);
-    void setPodType(InjectionValveAction& action);
+    // The job's result: RE_INIT_ERROR for a part number that is not defined, REPLY_WRITE_FAILED when the
+    // registry file could not take the selection (the fitted pod stays, with its position).
+    int32_t setPodType(InjectionValveAction& action);
     void setPositionGroup(InjectionValveAction& action, uint32_t channel);
     void answerQueryJob(InjectionValveAction& action);
     // The position change within the current group (the state after the group is reached).

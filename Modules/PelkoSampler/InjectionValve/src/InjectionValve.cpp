@@ -277,7 +277,11 @@ bool InjectionValve::startJob(TotabSignal* signal)
     case TYPE:
     {
         const char* nameKey = signal->getStr(0, 0);
-        return run(new A(A::SET_PODTYPE, std::string(nameKey != nullptr ? nameKey : "")));
+        auto* action = new A(A::SET_PODTYPE, std::string(nameKey != nullptr ? nameKey : ""));
+        // Answered once the job has stored the selection, which a full flash refuses.
+        action->keepQuery(signal);
+        runJob(action, signal);
+        return true;
     }
     case TYPE_Q:
         return query(A::QUERY_PODTYPE);

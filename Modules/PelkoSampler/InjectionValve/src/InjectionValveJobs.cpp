@@ -100,11 +100,14 @@ void InjectionValve::doAction(uint32_t channel, bool)
         changeModeStep(*action, channel);
         return;
     case A::SET_PODTYPE:
-        setPodType(*action);
-        // A part number that is not defined is reported as the valve's error.
-        finishJob(podContainer->GetLastLoadResult() != 0 && !action->nameKey.empty() ? RE_INIT_ERROR : 0, channel,
-                  RE_INIT_ERROR);
+    {
+        // A selection that could not be stored refuses the command and leaves the valve as it was; a part
+        // number that is not defined is reported as the valve's error.
+        const int32_t result = setPodType(*action);
+        answerQuery(*action, result == REPLY_WRITE_FAILED ? result : 0);
+        finishJob(result == RE_INIT_ERROR ? result : 0, channel, RE_INIT_ERROR);
         return;
+    }
     default:
         answerQueryJob(*action);
         finishJob(0, channel);
@@ -455,14 +458,15 @@ void InjectionValve::changeModeStep(InjectionValveAction& action, uint32_t chann
     executeSubAction(new A(A::MOVE_TO_LOGPOS_FORCED, P::BYPASS, ODFObject_InjectionValvePod::GROUP_DEFAULT), channel);
 }
 
-void InjectionValve::setPodType(InjectionValveAction& action)
+int32_t InjectionValve::setPodType(InjectionValveAction& action)
 {
     TRACE_STREAM(jobTrace, 1, "target pod: '" << action.nameKey << "'");
-    if (action.nameKey.empty())
-        podContainer->ClearObject();
-    else
-        // A part number that is not known keeps the fitted pod.
-        podContainer->GetNewObject("", action.nameKey, true);
+    // A part number that is not known keeps the fitted pod.
+    const bool stored = action.nameKey.empty() ? podContainer->ClearObject()
+                                               : podContainer->GetNewObject("", action.nameKey, true) !=
+                                                     ODF_LocalObjectContainer::RESULT_NOT_STORED;
+    if (!stored)
+        return REPLY_WRITE_FAILED;
     driveParams.applyDriveParams(pod());
     targetPositionIndex = -1;
     positionIndex = -1;
@@ -471,6 +475,7 @@ void InjectionValve::setPodType(InjectionValveAction& action)
     logicalPosition = P::UNKNOWN;
     TRACE_STREAM(jobTrace, 1,
                  "current pod='" << (pod() != nullptr ? podContainer->GetObjectIdentity().GetNameKey() : "") << "'");
+    return podContainer->GetLastLoadResult() != 0 && !action.nameKey.empty() ? RE_INIT_ERROR : 0;
 }
 
 double InjectionValve::podToDriveAngle(double angle) const

@@ -49,7 +49,7 @@ public:
 
     // The manager's own results.
     static constexpr int32_t FIRST_RESULT = 99000;
-    static constexpr int32_t LAST_RESULT = 99028;
+    static constexpr int32_t LAST_RESULT = 99029;
     // The reply code of a result outside the table.
     static constexpr int32_t REPLY_OTHER = 29901;
 

@@ -35,4 +35,6 @@ enum BedConfigResult : int32_t
     RE_LOCATION_NOTEMPTY = 99026,
     RE_LOCATION_EMPTY = 99027,
     RE_LOCATION_NOTPLATELOADLOC = 99028,
+    // A setting whose registry file could not be written: the old one stays.
+    RE_REGISTRY_WRITE_FAILED = 99029,
 };

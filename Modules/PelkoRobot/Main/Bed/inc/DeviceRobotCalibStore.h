@@ -44,6 +44,9 @@ public:
     // Modes: 0 more measured marks than stored, 1 at least as many, 2 two or more, 3 one or more, any
     // other always (each also needs a newer id).
     bool updateRCSDDB(int32_t KB, int32_t KD, int32_t origin, int32_t mode, const RCSDDB& record);
+    // Whether a record was refused since the last call because its slot's registry file could not be
+    // written; clears the answer.
+    bool takeUnwritten();
     // The first record with the PID in slots 0 to 3: its origin, combined index and copy.
     bool findPoint(int32_t KB, int32_t KD, int32_t PID, int32_t& origin, int32_t& index, CMR& out);
     // The dump of one domain, or the table of all seven when (base, domain) names none.
@@ -88,4 +91,5 @@ private:
     std::string tableState();
 
     std::array<Domain, DOMAIN_COUNT> domains;
+    bool unwritten = false;
 };

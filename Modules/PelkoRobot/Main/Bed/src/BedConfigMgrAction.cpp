@@ -52,6 +52,7 @@ constexpr ResultEntry RESULTS[] = {
     {"RE_LOCATION_NOTEMPTY", 29910},
     {"RE_LOCATION_EMPTY", 29910},
     {"RE_LOCATION_NOTPLATELOADLOC", 29910},
+    {"RE_REGISTRY_WRITE_FAILED", 104},
 };
 static_assert(sizeof(RESULTS) / sizeof(RESULTS[0]) ==
               BedConfigMgrAction::LAST_RESULT - BedConfigMgrAction::FIRST_RESULT + 1);

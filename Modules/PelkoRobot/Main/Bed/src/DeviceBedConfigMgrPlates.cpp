@@ -135,35 +135,30 @@ int32_t DeviceBedConfigMgr::jobSetPlate(BedConfigMgrAct_Cmd& action, bool& emits
         return RE_INVALID_ROTATION;
     // From here on the grid changes: what the change queued is sent whatever the result.
     emits = true;
-    int32_t result = 0;
+    ODF_LocalObjectContainer& container = *grid->plateContainer;
+    bool loaded = false;
     if (!action.AI.empty())
     {
-        const bool loaded = ObjectDefinitionFactory::IsServed() &&
-                            grid->plateContainer->GetNewObject("", action.AI, false) ==
-                                ODF_LocalObjectContainer::RESULT_SUCCESS &&
-                            grid->assignedPlate() != nullptr;
-        if (!loaded)
-            grid->plateContainer->ClearObject();
-        grid->assignedKey = loaded ? grid->plateContainer->GetObjectIdentity().GetNameKey() : "";
-        grid->rotation = loaded ? action.PI1 : 2;
-        grid->assignmentStamp.renew();
-        result = applyAssignment(*grid);
-        if (!loaded)
-            result = RE_ODF_LOAD_FAILURE;
+        const int32_t load = ObjectDefinitionFactory::IsServed() ? container.GetNewObject("", action.AI, false)
+                                                                 : ODF_LocalObjectContainer::RESULT_NOT_FOUND;
+        loaded = load == ODF_LocalObjectContainer::RESULT_SUCCESS && grid->assignedPlate() != nullptr;
+        // A plate the registry cannot take leaves the grid's assignment as it was.
+        if (load == ODF_LocalObjectContainer::RESULT_NOT_STORED || (!loaded && !container.ClearObject()))
+            return RE_REGISTRY_WRITE_FAILED;
     }
-    else
-    {
-        grid->plateContainer->ClearObject();
-        grid->assignedKey.clear();
-        grid->rotation = 2;
-        grid->assignmentStamp.renew();
-        result = applyAssignment(*grid);
-    }
-    {
-        CARegUpdateJob update;
-        update.Set(*grid->rotationEntry, CAVariant(static_cast<int>(grid->rotation)));
-    }
-    return result;
+    else if (!container.ClearObject())
+        return RE_REGISTRY_WRITE_FAILED;
+    // The grid takes the rotation its registry file holds.
+    const int32_t rotation = loaded ? action.PI1 : 2;
+    const bool rotationStored = CARegUpdateJob::Store(*grid->rotationEntry, CAVariant(static_cast<int>(rotation)));
+    grid->assignedKey = loaded ? container.GetObjectIdentity().GetNameKey() : "";
+    if (rotationStored)
+        grid->rotation = rotation;
+    grid->assignmentStamp.renew();
+    const int32_t applied = applyAssignment(*grid);
+    if (!rotationStored)
+        return RE_REGISTRY_WRITE_FAILED;
+    return loaded || action.AI.empty() ? applied : RE_ODF_LOAD_FAILURE;
 }
 
 void DeviceBedConfigMgr::loadPlateAssignments()

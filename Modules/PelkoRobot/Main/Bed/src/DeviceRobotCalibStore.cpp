@@ -19,6 +19,7 @@
 #include "TraceFunction.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -261,7 +262,12 @@ bool DeviceRobotCalibStore::storeSlot(Domain& domain, int32_t origin, const RCSD
         return false;
     if (!record.Def)
     {
-        slot.container->ClearObject();
+        if (!slot.container->ClearObject())
+        {
+            TRACE_STREAM(calibStoreScope, 1, "DeviceRobotCalibStore: the registry did not take the removal of " << slot.key);
+            unwritten = true;
+            return false;
+        }
     }
     else
     {
@@ -284,9 +290,14 @@ bool DeviceRobotCalibStore::storeSlot(Domain& domain, int32_t origin, const RCSD
         data.ToJSON(text);
         ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_ObjectDefinition(
             UPDATE_VOLUME, slot.key.c_str(), ODFObject_PelkoRobotCalib::typeDescriptor.typeName().c_str(), text.c_str(), false));
-        if (slot.container->GetNewObject(UPDATE_VOLUME, slot.key, false) != ODF_LocalObjectContainer::RESULT_SUCCESS)
+        const int32_t load = slot.container->GetNewObject(UPDATE_VOLUME, slot.key, false);
+        if (load != ODF_LocalObjectContainer::RESULT_SUCCESS)
         {
-            TRACE_STREAM(calibStoreScope, 1, "DeviceRobotCalibStore: the object database did not take " << slot.key);
+            const bool refused = load == ODF_LocalObjectContainer::RESULT_NOT_STORED;
+            unwritten = unwritten || refused;
+            TRACE_STREAM(calibStoreScope, 1,
+                         "DeviceRobotCalibStore: the " << (refused ? "registry" : "object database")
+                                                       << " did not take " << slot.key);
             (void)slot.container->TakeChanged();
             return false;
         }
@@ -298,6 +309,11 @@ bool DeviceRobotCalibStore::storeSlot(Domain& domain, int32_t origin, const RCSD
     slot.record.KD = domain.KD;
     slot.record.recount();
     return true;
+}
+
+bool DeviceRobotCalibStore::takeUnwritten()
+{
+    return std::exchange(unwritten, false);
 }
 
 bool DeviceRobotCalibStore::findPoint(int32_t KB, int32_t KD, int32_t PID, int32_t& origin, int32_t& index, CMR& out)

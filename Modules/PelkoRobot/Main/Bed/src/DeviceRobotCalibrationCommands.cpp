@@ -229,8 +229,10 @@ void DeviceRobotCalibration::executeCommand(RobotCalibrationAct_Command& action,
             return;
         case CalibCmd::SERVICE_CALIB_STORE:
         case CalibCmd::SERVICE_CALIB_ZERO:
+            // A record that a persistent slot's registry file could not take fails the command.
+            (void)store->takeUnwritten();
             serviceStoreOrZero(command);
-            finishAction(0, channel);
+            finishAction(store->takeUnwritten() ? RE_WRITE_FAILED : 0, channel);
             return;
         case CalibCmd::RCC_SET_SCANALGORITHM:
             if (command.Prm1 != 0 && command.Prm1 != 1)

@@ -109,7 +109,8 @@ TEST(BedConfigMgrActionTest, ResultTextsAndReplyCodes)
         {99026, "RE_LOCATION_NOTEMPTY", 29910},
         {99027, "RE_LOCATION_EMPTY", 29910},
         {99028, "RE_LOCATION_NOTPLATELOADLOC", 29910},
-        {99029, "RE 99029", 29901},
+        {99029, "RE_REGISTRY_WRITE_FAILED", 104},
+        {99030, "RE 99030", 29901},
     };
     BedConfigMgrAct_ConfigFCEmission action;
     for (const Case& c : cases)

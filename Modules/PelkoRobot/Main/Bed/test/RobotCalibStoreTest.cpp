@@ -147,6 +147,42 @@ TEST(RobotCalibStoreTest, ALaterRecordIsStoredOverAnEarlierOneAfterReads)
     EXPECT_FALSE(Update(cell, 1, 1, CDO_PERM_SERVICE, 4, first));
 }
 
+// A persistent slot whose registry file cannot be written refuses a record, measured or empty: the slot
+// keeps what its entry holds.
+TEST(RobotCalibStoreTest, ARecordThatTheRegistryCannotTakeIsRefused)
+{
+    RegistryFiles files;
+    StoreCell cell;
+    ASSERT_TRUE(Update(cell, 1, 1, CDO_PERM_SERVICE, 4, Measured(2)));
+    std::string core;
+    cell.Run([&] { core = CARegistry::CallerCoreName(); });
+    struct Case
+    {
+        const char* name;
+        int32_t origin;
+        const CARegEntry& entry;
+        RCSDDB refused;
+        bool heldBefore;
+    };
+    const Case cases[] = {
+        {"measured into an empty slot", CDO_PERM_ONTHEFLY, RegistryEntries::Robot_RC_D11_OTF, Measured(3), false},
+        {"empty over a measured one", CDO_PERM_SERVICE, RegistryEntries::Robot_RC_D11_ManSvc, RCSDDB(), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CAVariant persisted = Persisted(cell, c.entry);
+        files.SetWritable(core, "Robot", false);
+        EXPECT_FALSE(Update(cell, 1, 1, c.origin, 4, c.refused));
+        files.SetWritable(core, "Robot", true);
+        bool def = !c.heldBefore;
+        const RCSDDB kept = Read(cell, 1, 1, c.origin, &def);
+        EXPECT_EQ(c.heldBefore, def);
+        EXPECT_EQ(c.heldBefore ? 2 : 0, kept.measuredCount());
+        EXPECT_TRUE(persisted == Persisted(cell, c.entry));
+    }
+}
+
 // The persistent slots are kept in their registry entries and come back at the next start, their marks
 // numbered in the group of their origin; the runtime slots start empty. A record without data clears
 // what was kept.

@@ -6,8 +6,10 @@
 #include "DeviceAutoCalib.h"
 #include "DeviceBedConfigMgr.h"
 #include "DeviceRobotCalibration.h"
+#include "CARegistry.h"
 #include "RCSDDB.h"
 #include "ReferenceMarkCircleFit.h"
+#include "RegistryFiles.h"
 #include "RobotCalibrationAct_Command.h"
 #include "RobotCalibrationAct_MeasureCalibPos.h"
 #include "RobotCalibrationAct_ProcessCalibJob.h"
@@ -386,6 +388,42 @@ TEST(RobotCalibrationTest, MeasurementsAreWrittenIntoTheOriginsByTheCommandsRule
         }
     });
     EXPECT_EQ((std::vector<bool>{false, false, false, false}), held);
+}
+
+// The service zeroing fails with the write error when a persistent origin's registry file cannot take the
+// empty record; that origin keeps its record.
+TEST(RobotCalibrationTest, TheServiceZeroingAnswersWhetherTheRegistryTookIt)
+{
+    RegistryFiles files;
+    CalibrationCell cell;
+    std::string core;
+    cell.Run([&] { core = CARegistry::CallerCoreName(); });
+    const struct
+    {
+        bool writable;
+        int32_t answer;
+        bool kept;
+    } cases[] = {
+        {false, DeviceRobotCalibration::RE_WRITE_FAILED, true},
+        {true, 0, false},
+    };
+    bool stored = false;
+    cell.InHost([&] { stored = cell.store.updateRCSDDB(1, 1, CDO_PERM_SERVICE, 4, Measured(3)); });
+    ASSERT_TRUE(stored);
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.writable ? "writable" : "full");
+        files.SetWritable(core, "Robot", each.writable);
+        EXPECT_EQ(each.answer, ExecuteAndTakeBack(new RobotCalibrationAct_Command(
+                                   CalibCmd(CalibCmd::SERVICE_CALIB_ZERO, 0, 0, 0, 0, 0, 0, 0))));
+        files.SetWritable(core, "Robot", true);
+        bool held = false;
+        cell.InHost([&] {
+            RCSDDB out;
+            held = cell.store.getRCSDDB(1, 1, CDO_PERM_SERVICE, out) && out.Def;
+        });
+        EXPECT_EQ(each.kept, held);
+    }
 }
 
 TEST(RobotCalibrationTest, TheMeasurementCheckCountsTheUsablePointsOfTheVariant)
