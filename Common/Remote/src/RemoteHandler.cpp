@@ -25,6 +25,7 @@
 #include "VeltoGenericDataSig.h"
 #include "VeltoGenericNetSig.h"
 #include "VeltoGenericRegSig.h"
+#include "VeltoMessage.h"
 #include "VersionInfo.h"
 
 #include <algorithm>
@@ -59,6 +60,14 @@ uint16_t numberOf(uint16_t rsid)
 bool isClientSide(uint16_t rsid)
 {
     return (rsid & RemoteSig::SIDE_BIT) == 0;
+}
+
+// Whether the bytes behind a broadcast's fields are the padding of the bus: a message to every node that
+// fits into one frame arrives as the frame's data bytes, those without content 0.
+bool isFramePadding(size_t length, const uint8_t* rest, size_t count)
+{
+    return count == 0 || (length == sizeof(VeltoMessage{}.data) &&
+                          std::all_of(rest, rest + count, [](uint8_t byte) { return byte == 0; }));
 }
 
 // The payload of a signal as its serialiser writes it (for a wrapper, its own fields only).
@@ -477,7 +486,9 @@ void RemoteHandler::onBroadcast(const uint8_t* message, size_t length)
             PANIC("RemoteHandler: invalid RemoteBroadcastMessageSig!");
             return;
         }
-        if (!SignalCodec::readInto(*signal, payload, size, SignalCodec::Origin::Outside))
+        uint32_t used = 0;
+        if (!SignalCodec::readFront(*signal, payload, size, SignalCodec::Origin::Outside, used) ||
+            !isFramePadding(length, payload + used, size - used))
         {
             TRACE_STREAM(scope, 2, INCOMPLETE);
             return;

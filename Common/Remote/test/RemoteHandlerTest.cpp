@@ -539,6 +539,34 @@ TEST(RemoteHandler, ABroadcastGoesToEveryNodeAndToEachListenerThere)
     }
 }
 
+// The bus gives a message to every node that fits into one frame as the frame's eight data bytes: a
+// broadcast is read from the front of its payload, and the zeros behind it are the frame's padding.
+TEST(RemoteHandler, ABroadcastInOneFrameIsReadWithoutThePaddingBehindIt)
+{
+    TwoNodes nodes;
+    KeepingPeer listener("Listener");
+    auto* user = new RegUserSig();
+    user->addService("FC_Broadcast", false, true);
+    SendFrom(user, nodes.b.pid(), listener.pid());
+    ASSERT_NE(nullptr, listener.waitFor<ServiceInfoSig>());
+    const Bytes messages[] = {
+        {0x00, 0x0D, 0x01, 0x00, 0x01, 0x01, 0x2C, 0x00},        // padded to the frame: read
+        {0x00, 0x0D, 0x01, 0x00, 0x01, 0x00, 0x07, 0x55},        // other bytes behind the fields: dropped
+        {0x00, 0x0D, 0x01, 0x00, 0x01, 0x00, 0x08, 0x00, 0x00},  // longer than a frame: dropped
+        {0x00, 0x0D, 0x01, 0x00, 0x01, 0x00},                    // too short: dropped
+        {0x00, 0x0D, 0x01, 0x00, 0x02, 0x00, 0x01},              // exact: read
+    };
+    for (const Bytes& message : messages)
+        BusStandIn::Deliver(nodes.b.pid(), NODE_A, message);
+    // The broker hands the listener the broadcasts in the order they came.
+    ASSERT_NE(nullptr, listener.waitFor<FCClusterBroadcastSig>(1));
+    ASSERT_TRUE(listener.drain());
+    std::vector<std::pair<int, int>> got;
+    for (const FCClusterBroadcastSig* broadcast : listener.all<FCClusterBroadcastSig>())
+        got.emplace_back(broadcast->event, broadcast->value);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 300}, {2, 1}}), got);
+}
+
 TEST(RemoteHandler, TheServicesChangedCallbackRunsOnceAfterTheLastWatchedChange)
 {
     static std::atomic<int> changes{0};

@@ -279,6 +279,25 @@ TEST(PelkoHostFractionCollectionTest, TwoProgramsOnOneHubFormACollectorClusterWh
         EXPECT_EQ(std::string::npos, member->host.Program().ErrorOutput().find("PANIC")) << member->id;
     }
 }
+
+// Every collector listens to the begin- and end-of-fraction broadcasts of the others: the end of a rinse
+// that a list of the first program runs reaches the second program's collector.
+TEST(PelkoHostFractionCollectionTest, TheEndOfARinseOnOneProgramReachesTheCollectorOfTheOther)
+{
+    using namespace CollectorClusterMembers;
+    CollectorCluster collectors("PelkoHostFractionBroadcast", 229);
+    ASSERT_TRUE(collectors.Opened());
+    ASSERT_TRUE(collectors.KnowEachOther());
+    ChildProcess& listener = collectors.Slave().host.Program();
+    listener.Type("set DeviceFractionCollection stream level 2");
+    ASSERT_TRUE(TraceSettingsInForce(listener, "DeviceFractionCollection"));
+    const size_t from = listener.ErrorOutput().size();
+    for (const char* line : {"COSY:NEW 7", "COSY:ISEQ 7,'FRACCOL:RINSE:BEGIN'", "COSY:ISEQ 7,'FRACCOL:RINSE:END'",
+                             "COSY:STRT 7"})
+        EXPECT_EQ(0u, collectors.Master().Ask(line).rfind("RA 00000 ", 0)) << line;
+    EXPECT_TRUE(listener.WaitForErrorTextAfter("handleFCClusterBroadcastSig(): EoF - beginRecovery FALSE", from))
+        << listener.ErrorOutput().substr(from);
+}
 }  // namespace
 
 // The dead volumes of the external trigger sources: refused forms answer 502, every table write sends

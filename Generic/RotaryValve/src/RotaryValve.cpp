@@ -32,6 +32,7 @@
 #include "RotaryValveCommandTable.h"
 #include "RotaryValveEventControl.h"
 #include "RotaryValveModeDummy.h"
+#include "RotaryValveTrace.h"
 #include "RotaryValveTriggers.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
@@ -40,12 +41,13 @@
 #include "TotabSignal.h"
 #include "Trace.h"
 #include "TraceFunction.h"
-#include "TraceScope.h"
 #include "ValveTagSignal.h"
+
+TraceScope rotaryValveTrace("RotaryValve");
 
 namespace
 {
-TraceScope scope("RotaryValve");
+TraceScope& scope = rotaryValveTrace;
 
 constexpr const char* TAG_HANDLERS[] = {"ValveTagHandler", "ValveTagHandler1", "ValveTagHandler2"};
 constexpr const char* SWITCH_LOGS[] = {"VLSW", "VLSW1", "VLSW2"};

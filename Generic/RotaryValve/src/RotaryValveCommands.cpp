@@ -12,16 +12,16 @@
 #include "ParkadeSignal.h"
 #include "RotaryValveMode.h"
 #include "RotaryValveTokens.h"
+#include "RotaryValveTrace.h"
 #include "RotaryValveTriggers.h"
 #include "SyncSignal.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
-#include "TraceScope.h"
 
 namespace
 {
-TraceScope scope("RotaryValveCommands");
+TraceScope& scope = rotaryValveTrace;
 
 constexpr int32_t REPLY_BAD_COUNT = 501;
 constexpr int32_t REPLY_OUT_OF_RANGE = 502;
@@ -270,9 +270,10 @@ int32_t RotaryValve::programCommand(TotabSignal& command)
     {
         if (switchWaitSeconds > 0.0)
         {
-            // A second wait releases the first's signal.
+            // A second wait releases the first's signal. A command without a completion signal of its own
+            // (one sent on its own by a controller) gets an empty one, so that its end is traced and sent.
             releaseWst();
-            keptWst = command.takeSyncSignalIfAny();
+            keptWst = command.takeSyncSignal();
             wstTimer = OSUtil::SetTimer(toMs(switchWaitSeconds), TIMER_WST, 1, nullptr);
         }
         return 0;

@@ -16,13 +16,13 @@
 #include "RotaryValveModeNormal.h"
 #include "RotaryValveModePositionCluster.h"
 #include "RotaryValveModeTorv.h"
+#include "RotaryValveTrace.h"
 #include "RotaryValveTriggers.h"
 #include "Trace.h"
-#include "TraceScope.h"
 
 namespace
 {
-TraceScope scope("RotaryValveModeSwitch");
+TraceScope& scope = rotaryValveTrace;
 
 constexpr int32_t EVENT_UNLOCK = 80;
 constexpr int32_t EVENT_LOCK = 81;

@@ -14,9 +14,9 @@
 #include "RemoteTorvilanEventSig.h"
 #include "RotaryValveCommandTable.h"
 #include "RotaryValveModeDummy.h"
+#include "RotaryValveTrace.h"
 #include "RotaryValveTriggers.h"
 #include "Trace.h"
-#include "TraceScope.h"
 #include "ValveTagSignal.h"
 
 #include <cstring>
@@ -24,7 +24,7 @@
 
 namespace
 {
-TraceScope scope("RotaryValveStartup");
+TraceScope& scope = rotaryValveTrace;
 
 constexpr uint32_t PART_NUMBER_LENGTH = 9;
 constexpr uint8_t DRIVE_MESSAGE_LENGTH = 8;

@@ -15,6 +15,7 @@
 #include "ParElemKinds.h"
 #include "ProcessTestSupport.h"
 #include "RotaryValve.h"
+#include "RotaryValveTokens.h"
 #include "SignalHandle.h"
 #include "SystemStm.h"
 #include "TotabSignal.h"
@@ -184,6 +185,13 @@ public:
         ASSERT_TRUE(WaitUntil([&] { return valve->getMode() == RotaryValve::MODE_NORMAL; }));
         // Query, geometry, init, switch to position 1.
         ASSERT_TRUE(drive.WaitForCount(4));
+        // The valve answers position 1 once it has taken the drive's answer to that switch, and by then it has
+        // sent the cluster the switch's end: whatever reaches the cluster from here comes after it.
+        ASSERT_TRUE(WaitUntil([&] {
+            std::vector<int32_t> position;
+            return Command(RotaryValveTokens::forIndex(0).actPos, {}, 1, &position) == "0/1" &&
+                   position == std::vector<int32_t>{1};
+        }));
     }
 
     PanicRecorder panics;

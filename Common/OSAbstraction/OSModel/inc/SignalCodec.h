@@ -29,6 +29,10 @@ public:
     // fit the signal's form.
     static bool readInto(SigBase& signal, const uint8_t* data, uint32_t size, Origin origin,
                          std::string* error = nullptr);
+    // Reads the signal's form from the front of the size bytes into an existing signal and answers in
+    // used how many bytes it took; false (and the error text) when the bytes are too few for it.
+    static bool readFront(SigBase& signal, const uint8_t* data, uint32_t size, Origin origin, uint32_t& used,
+                          std::string* error = nullptr);
 
     // The same for the whole stream, class id first.
     static uint32_t measure(SigBase& signal);

@@ -53,6 +53,20 @@ bool SignalCodec::writeBody(SigBase& signal, uint8_t* buffer, uint32_t size)
 
 bool SignalCodec::readInto(SigBase& signal, const uint8_t* data, uint32_t size, Origin origin, std::string* error)
 {
+    uint32_t used = 0;
+    if (!readFront(signal, data, size, origin, used, error)) {
+        return false;
+    }
+    if (used != size) {
+        report(error, readFailureText(signal.getType().getClassId(), "stream too long!"));
+        return false;
+    }
+    return true;
+}
+
+bool SignalCodec::readFront(SigBase& signal, const uint8_t* data, uint32_t size, Origin origin, uint32_t& used,
+                            std::string* error)
+{
     const bool previous = SerializeBase::setReadingFromOutside(origin == Origin::Outside);
     SerializeBase::takeFailureText();
     uint32_t remaining = size;
@@ -60,15 +74,11 @@ bool SignalCodec::readInto(SigBase& signal, const uint8_t* data, uint32_t size, 
     uint8_t* cursor = runPass(signal, SerializeBase::MODE_READ, const_cast<uint8_t*>(data), remaining);
     SerializeBase::setReadingFromOutside(previous);
     const std::string failure = SerializeBase::takeFailureText();
-    const uint32_t classId = signal.getType().getClassId();
     if (SerializeBase::failed(cursor)) {
-        report(error, failure.empty() ? readFailureText(classId, "stream too short!") : failure);
+        report(error, failure.empty() ? readFailureText(signal.getType().getClassId(), "stream too short!") : failure);
         return false;
     }
-    if (remaining != 0) {
-        report(error, readFailureText(classId, "stream too long!"));
-        return false;
-    }
+    used = size - remaining;
     return true;
 }
 

@@ -291,4 +291,19 @@ TEST_F(SignalCodecTest, ReadIntoAnExistingSignal)
     EXPECT_EQ(error, "Cannot read signal, classID 1001: stream too short!");
 }
 
+TEST_F(SignalCodecTest, ReadFrontLeavesTheBytesBehindTheSignalAndAnswersHowManyItTook)
+{
+    Bytes bytes = streamOf(payload);
+    const auto body = static_cast<uint32_t>(bytes.size()) - 4;
+    bytes.push_back(0xAB);
+    SigTestPayload target;
+    uint32_t used = 0;
+    ASSERT_TRUE(SignalCodec::readFront(target, bytes.data() + 4, body + 1, SignalCodec::Origin::Program, used));
+    EXPECT_EQ(used, body);
+    EXPECT_EQ(target.text, "hi");
+    std::string error;
+    EXPECT_FALSE(SignalCodec::readFront(target, bytes.data() + 4, body - 1, SignalCodec::Origin::Program, used, &error));
+    EXPECT_EQ(error, "Cannot read signal, classID 1001: stream too short!");
+}
+
 }  // namespace

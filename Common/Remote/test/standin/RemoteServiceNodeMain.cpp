@@ -4,8 +4,9 @@
 // Its files go into the root folder, which its starter owns. It prints "started", then what the bus
 // reports ("node N TYPE:SERIAL"). With /PROVIDER it offers the service "GPIO" and sends every wrapper
 // and remote signal it receives back on its connection; without, it is a user of "GPIO" and prints
-// "offered MODULES" (the ids joined by ";") whenever its broker reports the modules that offer it. Lines
-// on its input:
+// "offered MODULES" (the ids joined by ";") whenever its broker reports the modules that offer it, and a
+// listener of the broadcast "FC_Broadcast" that prints "broadcast EVENT VALUE" for each one. Lines on its
+// input:
 //   "connect MODULE"  asks its broker for "GPIO" of the module and prints "rsid RSID for K" (the K-th
 //                     answer; RSID 0: refused);
 //   "wrapper"         sends a 20-byte wrapper and prints "wrapper back" when it returns;
@@ -13,6 +14,7 @@
 //   "ping COUNT"      sends COUNT wrappers one after the other and prints "ping COUNT P50 P99" (the median
 //                     and 99th percentile of the single round trips, in microseconds);
 //   "disconnect"      closes the connection and prints "disconnected";
+//   "broadcast EVENT VALUE"  sends a begin- or end-of-fraction broadcast to every node;
 //   "quit"            ends it.
 #include <algorithm>
 #include <chrono>
@@ -27,6 +29,7 @@
 #include "ConnectSig.h"
 #include "DisconnectSig.h"
 #include "EchoProvider.h"
+#include "FCClusterBroadcastSig.h"
 #include "KernoraRemoteSig.h"
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
@@ -66,6 +69,8 @@ public:
             ++signals;
             lastData = back->data32;
         }
+        else if (auto* broadcast = signalCast<FCClusterBroadcastSig>(signal))
+            StandInNode::Print("broadcast " + std::to_string(broadcast->event) + " " + std::to_string(broadcast->value));
         else if (auto* info = signalCast<ServiceInfoSig>(signal))
         {
             for (const ServiceInfoSig::Entry& entry : info->services)
@@ -168,6 +173,7 @@ int main(int argc, char** argv)
     {
         auto* user = new RegUserSig();
         user->addService(SERVICE, true, false);
+        user->addService("FC_Broadcast", false, true);
         OSUtil::SendAs(user, broker.GetPid(), rolePid);
     }
     node.SendStart();
@@ -227,6 +233,14 @@ int main(int argc, char** argv)
             uint32_t count = 0;
             words >> count;
             Ping(client, broker.GetPid(), rolePid, count);
+        }
+        else if (command == "broadcast")
+        {
+            int event = 0;
+            unsigned value = 0;
+            words >> event >> value;
+            OSUtil::SendAs(new FCClusterBroadcastSig(static_cast<int16_t>(event), static_cast<uint16_t>(value)),
+                           broker.GetPid(), rolePid);
         }
         else if (command == "disconnect")
         {

@@ -91,7 +91,6 @@ DeviceCalibratedPeristalticPumps::DeviceCalibratedPeristalticPumps()
     pumps[PUMP_HIGHFLOW] = std::make_unique<MeteringPump>(highFlowPump(), fpga);
     bubble = std::make_unique<BubbleSensor>(SENSOR_REGISTER_BASE, fpga, SENSOR_WINDOW_MS);
     theSensor = bubble.get();
-    BubbleSensor::configureTemperatureSensors();
 
     sensorVolumeDistance = RegistryEntries::SAMPLER_BSVolDist_ul.Get().GetDouble();
     bubble->getLEDIntensities(settings.ledNeedle, settings.ledValve);
@@ -119,7 +118,6 @@ DeviceCalibratedPeristalticPumps::DeviceCalibratedPeristalticPumps()
 DeviceCalibratedPeristalticPumps::~DeviceCalibratedPeristalticPumps()
 {
     theSensor = nullptr;
-    BubbleSensor::destroyTemperatureSensors();
 }
 
 void DeviceCalibratedPeristalticPumps::defineAcquisition(AcquisitionController& acquisition, int32_t receiverPid)

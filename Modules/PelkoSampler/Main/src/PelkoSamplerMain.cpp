@@ -2,6 +2,7 @@
 
 #include "AcquisitionChannelSignal.h"
 #include "AcquisitionController.h"
+#include "BubbleSensor.h"
 #include "DeInitSignal.h"
 #include "DeviceCalibratedPeristalticPumps.h"
 #include "DeviceSV.h"
@@ -85,6 +86,9 @@ PelkoSamplerMain::PelkoSamplerMain()
     addDevice(&registerDeviceSV());
     pumps = DeviceCalibratedPeristalticPumps::instance();
     addDevice(pumps);
+    // The process of the heads' temperature sensors belongs to the core: it starts with this main and
+    // ends with it, while the devices stay for a later main.
+    BubbleSensor::configureTemperatureSensors();
     injectionValve = new InjectionValve(INJECTION_VALVE_DRIVE);
     addDevice(injectionValve);
     washPumps = PelkoDevicePeristaltic::instance();
@@ -95,6 +99,7 @@ PelkoSamplerMain::PelkoSamplerMain()
 PelkoSamplerMain::~PelkoSamplerMain()
 {
     (void)OSUtil::KillProcess(GetPid());
+    BubbleSensor::destroyTemperatureSensors();
     robotTransportSamplerShutdown();
     SamplerObsFail::close();
     delete injectionValve;
