@@ -12,6 +12,7 @@
 #include "OSUtilProcessInfo.h"
 #include "OSUtilReceive.h"
 #include "StateWait.h"
+#include "Trace.h"
 #include "TraceServer.h"
 
 namespace
@@ -135,6 +136,8 @@ void CoreManager::Init()
     if (buildable)
         factory->postInit(core, initSignal.get());
     setServing(true);
+    // The outside learns here that the core's refusals of commands have ended.
+    TRACE_FORCE_STREAM("CoreManager: " << getCoreName() << " takes commands");
     pendingRequest.release()->ReturnToSender();
 }
 

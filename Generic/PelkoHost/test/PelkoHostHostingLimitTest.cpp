@@ -54,7 +54,7 @@ TEST(PelkoHostHostingLimitTest, EachSlaveBeyondTheHostingLimitIsNamedAndTheOther
         if (refused.count(types[i] + ":" + RunningSlaveHost::SlaveSerial(i)) != 0)
             ++namedSlaves;
         else
-            EXPECT_TRUE(program.WaitForErrorText("INIT: (6) send to " + core + "Manager"));
+            EXPECT_TRUE(program.WaitForErrorText(HostedCoreStartedLine(types[i], RunningSlaveHost::SlaveSerial(i))));
     }
     EXPECT_EQ(refused.size(), namedSlaves);
     EXPECT_EQ(0, host.Stop());

@@ -57,7 +57,7 @@ struct SlaveRestart
         : host(started.root, address, RunningSlaveHost::Arguments(started.pipe, SLAVE_TYPE)), controller(host)
     {
         ready = host.Ready() &&
-                host.Program().WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_") &&
+                host.Program().WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, RunningHost::SERIAL)) &&
                 (unit = controller.OpenOnceKnown(SLAVE_TYPE, "IN")) != HostController::REFUSED;
     }
     std::string Ask(const std::string& line) { return controller.Ask(unit, line); }

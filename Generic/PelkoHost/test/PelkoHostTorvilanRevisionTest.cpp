@@ -1,6 +1,7 @@
 #include "DiagController.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
+#include "RunningSlaveHost.h"
 #include "TestFolder.h"
 #include "TorvilanController.h"
 #include "WaitUntil.h"
@@ -45,8 +46,7 @@ struct AnnouncedSlave
         const std::string id =
             std::string(SLAVE_TYPE) + ":" + RunningHost::SERIAL + (revision.empty() ? "" : ":" + revision);
         program.Type("call VeltoRouterStartSlave(\"" + id + "\")");
-        ready = program.WaitForErrorText(std::string("INIT: (6) send to ") + SLAVE_TYPE + "_" + RunningHost::SERIAL +
-                                             "Manager",
+        ready = program.WaitForErrorText(HostedCoreStartedLine(SLAVE_TYPE, RunningHost::SERIAL),
                                          RunningHost::START_WAIT_MS);
     }
     ~AnnouncedSlave() { StopHub(hub); }

@@ -34,12 +34,11 @@ inline bool ForceDebugRevision(const TestFolder& root, unsigned address, const s
     return forced && WIFEXITED(exit) && WEXITSTATUS(exit) == 0;
 }
 
-// The line that the hosted core of the type and serial has run INIT phase 6 through all its processes
-// (the phase on its way back to the core's manager): from then on the core takes commands. The
-// processes of a hosted core are named after it too, so that a line of the type alone comes earlier.
+// The line that the hosted core of the type and serial has run INIT phase 6 through all its processes and
+// takes commands from now on.
 inline std::string HostedCoreStartedLine(const std::string& type, const std::string& serial)
 {
-    return "INIT: (6) send to " + type + "_" + serial + "Manager";
+    return "CoreManager: " + type + "_" + serial + " takes commands";
 }
 
 // The program with hosted slave cores (one of each type given), on a hub of the test's own, its pipe and
