@@ -7,6 +7,7 @@
 #include "ODF_DBVolumeDescriptor.h"
 #include "ODF_LocalObjectContainer.h"
 #include "ODF_LocalObjectProxy.h"
+#include "ODF_Signal_DBDelete.h"
 #include "ODF_Signal_DBVolumeRegistration.h"
 #include "ODF_Signal_ObjectDefinition.h"
 #include "ODF_Signal_TypeRegistration.h"
@@ -50,6 +51,16 @@ const DomainKeys DOMAINS[DeviceRobotCalibStore::DOMAIN_COUNT] = {
     {3, 1, &RegistryEntries::Robot_RC_D31_ManSvc, &RegistryEntries::Robot_RC_D31_OTF},
     {3, 2, &RegistryEntries::Robot_RC_D32_ManSvc, &RegistryEntries::Robot_RC_D32_OTF},
 };
+
+// Defines a slot's object from its text in the update volume. The volume still holds the slot's earlier
+// object, also after a clear: it goes first, so that a definition the object database refuses leaves
+// nothing there that the container could take for the new record's.
+void DefineSlotObject(const std::string& key, const std::string& text)
+{
+    ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_DBDelete(ODF_ObjectIdentity(UPDATE_VOLUME, key), 0, false));
+    ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_ObjectDefinition(
+        UPDATE_VOLUME, key.c_str(), ODFObject_PelkoRobotCalib::typeDescriptor.typeName().c_str(), text.c_str(), false));
+}
 
 bool ModeAllows(int32_t mode, int32_t newCount, int32_t oldCount)
 {
@@ -288,9 +299,9 @@ bool DeviceRobotCalibStore::storeSlot(Domain& domain, int32_t origin, const RCSD
         object.ContributeToVariant(data);
         std::string text;
         data.ToJSON(text);
-        ObjectDefinitionFactory::SendToHostingDevice(new ODF_Signal_ObjectDefinition(
-            UPDATE_VOLUME, slot.key.c_str(), ODFObject_PelkoRobotCalib::typeDescriptor.typeName().c_str(), text.c_str(), false));
-        const int32_t load = slot.container->GetNewObject(UPDATE_VOLUME, slot.key, false);
+        DefineSlotObject(slot.key, text);
+        // Without the new object the container keeps the slot's object, and its registry entry with it.
+        const int32_t load = slot.container->GetNewObject(UPDATE_VOLUME, slot.key, true);
         if (load != ODF_LocalObjectContainer::RESULT_SUCCESS)
         {
             const bool refused = load == ODF_LocalObjectContainer::RESULT_NOT_STORED;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,70 @@ TEST(RobotCalibStoreTest, ARecordThatTheRegistryCannotTakeIsRefused)
     }
 }
 
+// A record whose object the object database refuses (a radius correction beyond what a stored object
+// may hold) is refused, and the slot keeps what it held, in memory and in its registry entry, also when
+// it was restored at the start or stored earlier in the same run.
+TEST(RobotCalibStoreTest, ARecordThatTheObjectDatabaseCannotTakeIsRefused)
+{
+    RegistryFiles files;
+    {
+        StoreCell cell;
+        ASSERT_TRUE(Update(cell, 2, 2, CDO_PERM_SERVICE, 4, Measured(2)));
+    }
+    files.ReloadAfterWrites("StoreCell", "Robot");
+    struct Case
+    {
+        const char* name;
+        int32_t KB;
+        int32_t origin;
+        bool storedInThisRun;
+        bool held;
+        const CARegEntry* entry;
+    };
+    const Case cases[] = {
+        {"persistent slot restored at the start", 2, CDO_PERM_SERVICE, false, true, &RegistryEntries::Robot_RC_D22_ManSvc},
+        {"persistent slot stored in this run", 2, CDO_PERM_ONTHEFLY, true, true, &RegistryEntries::Robot_RC_D22_OTF},
+        {"runtime slot stored in this run", 2, CDO_PRESENT, true, true, nullptr},
+        {"empty persistent slot", 3, CDO_PERM_SERVICE, false, false, &RegistryEntries::Robot_RC_D32_ManSvc},
+    };
+    {
+        StoreCell cell;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            if (c.storedInThisRun)
+            {
+                ASSERT_TRUE(Update(cell, c.KB, 2, c.origin, 4, Measured(2)));
+            }
+            const RCSDDB before = Read(cell, c.KB, 2, c.origin);
+            const CAVariant persisted = c.entry != nullptr ? Persisted(cell, *c.entry) : CAVariant();
+            RCSDDB refused = Measured(3);
+            refused.rcp.Radius_corr = 20000.0;
+            EXPECT_FALSE(Update(cell, c.KB, 2, c.origin, 4, refused));
+            bool def = !c.held;
+            const RCSDDB kept = Read(cell, c.KB, 2, c.origin, &def);
+            EXPECT_EQ(c.held, def);
+            EXPECT_EQ(before.S, kept.S);
+            EXPECT_EQ(c.held ? 2 : 0, kept.measuredCount());
+            if (c.entry != nullptr)
+            {
+                EXPECT_TRUE(persisted == Persisted(cell, *c.entry));
+            }
+        }
+    }
+    files.ReloadAfterWrites("StoreCell", "Robot");
+    StoreCell restarted;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.entry == nullptr)
+            continue;
+        bool def = !c.held;
+        EXPECT_EQ(c.held ? 2 : 0, Read(restarted, c.KB, 2, c.origin, &def).measuredCount());
+        EXPECT_EQ(c.held, def);
+    }
+}
+
 // The persistent slots are kept in their registry entries and come back at the next start, their marks
 // numbered in the group of their origin; the runtime slots start empty. A record without data clears
 // what was kept.
@@ -240,6 +305,54 @@ TEST(RobotCalibStoreTest, PersistentSlotsComeBackAfterARestart)
     bool def = true;
     Read(restarted, 2, 2, CDO_PERM_SERVICE, &def);
     EXPECT_FALSE(def);
+}
+
+// A persistent slot keeps the last record stored into it, also when an earlier one was stored or cleared
+// before in the same run.
+TEST(RobotCalibStoreTest, TheLastRecordOfAPersistentSlotComesBackAfterARestart)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t KB;
+        int32_t origin;
+        bool clearedBetween;
+    };
+    const Case cases[] = {
+        {"service slot, stored over a stored record", 1, CDO_PERM_SERVICE, false},
+        {"on-the-fly slot, stored over a stored record", 2, CDO_PERM_ONTHEFLY, false},
+        {"service slot, stored after the first record was cleared", 3, CDO_PERM_SERVICE, true},
+    };
+    RegistryFiles files;
+    RCSDDB last[std::size(cases)];
+    {
+        StoreCell cell;
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            EXPECT_TRUE(Update(cell, c.KB, 1, c.origin, 4, Measured(1)));
+            if (c.clearedBetween)
+            {
+                EXPECT_TRUE(Update(cell, c.KB, 1, c.origin, 4, RCSDDB()));
+            }
+            last[i] = Measured(3);
+            last[i].setTime(1700003600u);
+            EXPECT_TRUE(Update(cell, c.KB, 1, c.origin, 4, last[i]));
+        }
+    }
+    files.ReloadAfterWrites("StoreCell", "Robot");
+    StoreCell restarted;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        bool def = false;
+        const RCSDDB back = Read(restarted, c.KB, 1, c.origin, &def);
+        EXPECT_TRUE(def);
+        EXPECT_EQ(last[i].DT, back.DT);
+        EXPECT_EQ(3, back.CMRS_COH);
+    }
 }
 
 TEST(RobotCalibStoreTest, FindPointSearchesTheSlotsInOrder)
