@@ -28,6 +28,18 @@ const CARegEntry& Entry(const std::string& group, const std::string& key)
     ADD_FAILURE() << group << "/" << key;
     return loadEntry;
 }
+
+// Loads the core's files: the lines that name a file of the registry.
+std::vector<std::string> LoadNamingFiles(const char* core)
+{
+    FileSystemForcedLines forced;
+    CARegistry::Instance().LoadCoreFiles(core);
+    std::vector<std::string> named;
+    for (const std::string& line : forced.Take())
+        if (line.rfind("CARegistry: ", 0) == 0)
+            named.push_back(line);
+    return named;
+}
 }  // namespace
 
 TEST(RegistryLoadTest, WithoutARegistryFolderNothingIsLoadedForTheUnnamedCore)
@@ -148,12 +160,7 @@ TEST(RegistryLoadTest, AGroupFileThatCannotBeReadIsNamedWithItsReason)
             root.Write("FLASH/" + path, item.content);
         else
             std::filesystem::create_directories(root.Host("FLASH/" + path));
-        FileSystemForcedLines forced;
-        CARegistry::Instance().LoadCoreFiles(item.core);
-        std::vector<std::string> named;
-        for (const std::string& line : forced.Take())
-            if (line.rfind("CARegistry: ", 0) == 0)
-                named.push_back(line);
+        const std::vector<std::string> named = LoadNamingFiles(item.core);
         if (item.reason == nullptr)
             EXPECT_TRUE(named.empty()) << named.front();
         else
@@ -236,12 +243,7 @@ TEST(RegistryLoadTest, ACutOrLengthenedGroupFileIsNamedWithTheValuesThatKeptThei
         SCOPED_TRACE(item.core);
         const std::string path = std::string(item.core) + "/Registry/Reg_LoadTestPair.REG";
         root.Write("FLASH/" + path, item.content);
-        FileSystemForcedLines forced;
-        CARegistry::Instance().LoadCoreFiles(item.core);
-        std::vector<std::string> named;
-        for (const std::string& line : forced.Take())
-            if (line.rfind("CARegistry: ", 0) == 0)
-                named.push_back(line);
+        const std::vector<std::string> named = LoadNamingFiles(item.core);
         if (item.kept == nullptr)
             EXPECT_TRUE(named.empty()) << named.front();
         else
