@@ -8,11 +8,15 @@
 
 #include "DiagBufInfo.h"
 #include "SigBase.h"
+#include "SignalHandle.h"
+
+class DiagConfigSignal;
 
 // One listing of diagnosis buffers on its way between the diagnosis process, which loads it with the
 // lines and info of one buffer after the other, and the process that puts each buffer out: the DI
 // command unit in pages ("DiCuProcess") or the dump process into files ("DiUsbProcess"). It carries
-// its own copies of the lines and the info text.
+// its own copies of the lines and the info text, and a dump into a file carries that file from its
+// first buffer on.
 //
 // Like every signal it is used by the thread of the process that holds it.
 class DiCuSignal : public SigBase
@@ -44,6 +48,11 @@ public:
     void traceEntries() const;
     // Sends the signal to its return pid; frees it without one.
     void sendToReturnPid();
+    // The file that every buffer of the dump is appended to; none for a listing or a dump into the USB
+    // files.
+    const DiagConfigSignal* getDestination() const { return destination.get(); }
+    void setDestination(SignalHandle<DiagConfigSignal> file);
+    SignalHandle<DiagConfigSignal> takeDestination();
 
     int32_t getControllerId() const { return controllerId; }
     int32_t getReturnPid() const { return returnPid; }
@@ -68,4 +77,5 @@ private:
     std::vector<std::string> names;
     int32_t nextIndex = 0;
     int32_t returnPid = -1;
+    SignalHandle<DiagConfigSignal> destination;
 };

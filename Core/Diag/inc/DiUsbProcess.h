@@ -13,9 +13,10 @@ class DiagConfigSignal;
 // The process "DiUsbProcess" of a dynamic core's diagnosis: it writes the buffers of a listing to
 // files, one buffer per signal, and returns the signal for the next one. Without a file configuration
 // each buffer replaces its own file under "SORBEL/DIAG/" on the USB drive; with one ("DIAG:~FILE"),
-// every buffer of the listing is appended to the configured file, the last one followed by the end
-// marker, which ends the configuration. A file that does not open skips the buffer (and keeps the
-// configuration).
+// the next listing takes it as its own file: every buffer of that listing is appended to it, the last
+// one followed by the end marker, which ends the configuration, while dumps sent meanwhile go to their
+// own files. A file that does not open skips the buffer (and, at a dump's end, keeps the configuration
+// for the next dump).
 //
 // Runs on its own thread; the diagnosis process that owns it makes, starts and ends it.
 class DiUsbProcess : public AppProcess
@@ -46,7 +47,7 @@ public:
 private:
     void configure(DiagConfigSignal* signal);
     void write(DiCuSignal& signal);
-    void appendToConfiguredFile(DiCuSignal& signal);
+    void appendToDestination(DiCuSignal& signal);
 
     SignalHandle<DiagConfigSignal> config;
 };

@@ -1,5 +1,6 @@
 #include "DiCuSignal.h"
 
+#include "DiagConfigSignal.h"
 #include "OSUtilClock.h"
 #include "OSUtilSignal.h"
 #include "SignalType.h"
@@ -143,4 +144,14 @@ void DiCuSignal::sendToReturnPid()
         return;
     }
     Send(returnPid);
+}
+
+void DiCuSignal::setDestination(SignalHandle<DiagConfigSignal> file)
+{
+    destination = std::move(file);
+}
+
+SignalHandle<DiagConfigSignal> DiCuSignal::takeDestination()
+{
+    return std::move(destination);
 }

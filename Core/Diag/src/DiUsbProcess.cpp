@@ -96,9 +96,13 @@ void DiUsbProcess::configure(DiagConfigSignal* signal)
 
 void DiUsbProcess::write(DiCuSignal& signal)
 {
-    if (config)
+    // A dump's first buffer takes the configuration sent right before it: its later buffers go to the
+    // same file, whatever configuration or other dump comes meanwhile.
+    if (config && signal.getDestination() == nullptr)
+        signal.setDestination(std::move(config));
+    if (signal.getDestination() != nullptr)
     {
-        appendToConfiguredFile(signal);
+        appendToDestination(signal);
         return;
     }
     const std::string path = USB_FOLDER + signal.getCurrentName().substr(0, USB_NAME_LENGTH);
@@ -109,16 +113,22 @@ void DiUsbProcess::write(DiCuSignal& signal)
     (void)FileSystem::fclose(file);  // a failed close loses this buffer's file only
 }
 
-void DiUsbProcess::appendToConfiguredFile(DiCuSignal& signal)
+void DiUsbProcess::appendToDestination(DiCuSignal& signal)
 {
-    FILE* file = openFile(*config, "a");
+    FILE* file = openFile(*signal.getDestination(), "a");
     if (file == nullptr)
+    {
+        // The file of a dump that ends unwritten stays configured for the next one, unless a newer
+        // configuration has come.
+        if (signal.isLastName() && !config)
+            config = signal.takeDestination();
         return;
+    }
     signal.writeToFile(file);
     std::fputc('\n', file);
     if (signal.isLastName())
     {
-        config.reset();
+        signal.setDestination(nullptr);  // the dump ends here
         writeEndMarker(file);
     }
     (void)FileSystem::fclose(file);  // a failed close loses this buffer's lines only

@@ -20,6 +20,7 @@
 
 #include <cstdarg>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -43,6 +44,33 @@ std::vector<SigBase*> Buffer(const std::string& name, const Lines& lines)
         signals.push_back(entry);
     }
     return signals;
+}
+
+const std::string MARKER_LINE = "-----------------------------------------------------\n";
+
+// A dump file's text with the times of its headers and the block of its end markers fixed: "T", "B 0xN".
+std::string Normalised(const std::string& text)
+{
+    return std::regex_replace(std::regex_replace(text, std::regex("(DI.[0-9]{4} [^,]*, )[0-9]+"), "$1T"),
+                              std::regex("block .* 0x[0-9A-F]{1,8}\n"), "block B 0xN\n");
+}
+
+// A buffer with entries as a dump writes it, normalised: its header line, then its lines newest first.
+std::string Block(char status, const std::string& name, const Lines& newestFirst)
+{
+    std::string text = std::string("DI") + status + "0001 " + name + ", T, 0, 1, 0, 0, NoInfo\n";
+    for (const std::string& line : newestFirst)
+        text += line + "\n";
+    return text;
+}
+
+// A file dump of the blocks, normalised: each block followed by an empty line, then the end marker.
+std::string FileDump(const Lines& blocks)
+{
+    std::string text;
+    for (const std::string& block : blocks)
+        text += block + "\n";
+    return text + MARKER_LINE + "------------ end of diag dump in block B 0xN\n" + MARKER_LINE + "\n\n\n";
 }
 
 // The stand-in of "DiCuProcess": it notes each buffer it gets (name, status, lines oldest first) and
@@ -294,31 +322,72 @@ TEST_F(DiagListingTest, AFileDumpAppendsEveryBufferAndTheEndMarkerAndRefusesName
     }
     EXPECT_EQ("old\n", root.Read("RAM/dump.txt"));
 
-    const std::string marker = "-----------------------------------------------------\n";
     const Answer dumped = Instruct(DynamicDiagProcess::TOKEN_FILE, 7, {"A,B", 3, "dump.txt"});
     EXPECT_EQ(1, dumped.ack);
     EXPECT_EQ(2, dumped.replyCode);
     EXPECT_TRUE(WaitUntil([&] { return root.Read("RAM/dump.txt").find("\n\n\n\n") != std::string::npos; }));
-    const std::string expected = "DIE0001 A, T, 0, 1, 0, 0, NoInfo\na3\na2\na1\n\nDIX0001 B, T, 0, 1, 0, 0, NoInfo\nb1\n\n" +
-                                 marker + "------------ end of diag dump in block B 0xN\n" + marker + "\n\n\n";
-    const auto normalised = [](const std::string& text) {
-        return std::regex_replace(std::regex_replace(text, std::regex("(DI.[0-9]{4} [^,]*, )[0-9]+"), "$1T"),
-                                  std::regex("block .* 0x[0-9A-F]{1,8}\n"), "block B 0xN\n");
-    };
-    EXPECT_EQ(expected, normalised(root.Read("RAM/dump.txt"))) << "the old file is deleted first";
+    const std::string expected = FileDump({Block('E', "A", {"a3", "a2", "a1"}), Block('X', "B", {"b1"})});
+    EXPECT_EQ(expected, Normalised(root.Read("RAM/dump.txt"))) << "the old file is deleted first";
     // Shared: appended to as it is.
     EXPECT_EQ(1, Instruct(DynamicDiagProcess::TOKEN_FILE, 7, {"B", 3, "dump.txt", 1}).ack);
     EXPECT_TRUE(WaitUntil([&] { return root.Read("RAM/dump.txt").size() > expected.size() + 20; }));
     EXPECT_TRUE(WaitUntil([&] {
-        const std::string text = normalised(root.Read("RAM/dump.txt"));
+        const std::string text = Normalised(root.Read("RAM/dump.txt"));
         return text.size() > expected.size() && text.substr(expected.size()).rfind("DIX0001 B, T,", 0) == 0 &&
-               text.ends_with(marker + "\n\n\n");
+               text.ends_with(MARKER_LINE + "\n\n\n");
     })) << root.Read("RAM/dump.txt");
     // Without a drive, or with the flash drive on a core without one, nothing happens.
     for (int32_t drive : {0, 2})
         EXPECT_EQ((Answer{1, 0}), Instruct(DynamicDiagProcess::TOKEN_FILE, 7, {"A", drive, "other.txt"}));
     EXPECT_FALSE(root.HostExists("FLASH/other.txt"));
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+// A dump's buffers go one by one, each after the one before has landed: a second instruction handled
+// meanwhile, to another file or to the USB files, takes none of the first dump's buffers, nor does the
+// first dump take the second's.
+TEST_F(DiagListingTest, EachOfTwoDumpsSentAtOnceGoesWholeToItsOwnFiles)
+{
+    struct Case
+    {
+        const char* second;
+        int32_t token;
+        std::vector<Argument> arguments;
+        std::map<std::string, std::string> files;
+    };
+    const std::string last = Block('X', "B", {"b1"});
+    const Case cases[] = {
+        {"to another file", DynamicDiagProcess::TOKEN_FILE, {"PANICST,B", 3, "two.txt"},
+         {{"RAM/two.txt", FileDump({Block('E', "PANICST", {"q1"}), last})}}},
+        {"to the USB files", DynamicDiagProcess::TOKEN_USB, {"PANICST,B"},
+         {{"USB/SORBEL/DIAG/PANICST", Block('E', "PANICST", {"q1"})}, {"USB/SORBEL/DIAG/B", last}}},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.second);
+        std::filesystem::remove_all(root.Host("USB/SORBEL"));
+        std::map<std::string, std::string> files = each.files;
+        files["RAM/one.txt"] = FileDump({Block('E', "A", {"a3", "a2", "a1"}), last});
+        EXPECT_EQ((std::vector<Answer>{{1, 2}, {1, 2}}),
+                  InstructAtOnce({Command(DynamicDiagProcess::TOKEN_FILE, 7, {"A,B", 3, "one.txt"}),
+                                  Command(each.token, 7, each.arguments)}));
+        // Every file the dumps touch: those expected and any in the USB folder.
+        const auto read = [&] {
+            std::map<std::string, std::string> held;
+            for (const auto& [file, text] : files)
+                held[file] = Normalised(root.Read(file));
+            std::error_code none;
+            for (const auto& entry : std::filesystem::directory_iterator(root.Host("USB/SORBEL/DIAG"), none))
+            {
+                const std::string file = "USB/SORBEL/DIAG/" + entry.path().filename().string();
+                held[file] = Normalised(root.Read(file));
+            }
+            return held;
+        };
+        EXPECT_TRUE(WaitUntil([&] { return read() == files; }));
+        ASSERT_TRUE(SettleDump());
+        EXPECT_EQ(files, read());
+    }
 }
 
 TEST_F(DiagListingTest, AFileThatDoesNotOpenKeepsTheConfigurationForTheNextInstruction)

@@ -1,3 +1,4 @@
+#include "HostListings.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
 #include "RunningSlaveHost.h"
@@ -11,13 +12,15 @@
 #include <chrono>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
 // A hosted core is listed, and a controller may open its units, seconds before it has started: its
 // memory opens at INIT phase 5 and its parameters take their setpoints there. Commands sent from the
-// moment the core is listed, its memory's and its parameters' among them, are refused with 502 and a
-// line until the core has started and answered as usual afterwards; none ends the program.
+// moment the core is listed, its memory's and its parameters' among them and a LIST of its parameters'
+// setpoints, are refused with 502 and a line until the core has started and answered as usual
+// afterwards; none ends the program.
 namespace
 {
 struct HostedType
@@ -42,6 +45,9 @@ void PrintTo(const HostedType& hosted, std::ostream* out) { *out << hosted.type;
 // The rounds of the type's lines sent from the moment the core is listed.
 constexpr int ROUNDS = 20;
 constexpr char SERVED[] = "RA 00000 ";
+// Every core lists its parameters' setpoints, as one job: its listing comes on the LI unit.
+constexpr char LIST_LINE[] = "LIST \"HOME\"";
+constexpr char LISTED[] = "RA 00001 ";
 constexpr char REFUSAL_LINE[] = "PASR: FAILED:  core not ready! '";
 
 class PelkoHostStartingCoreTest : public ::testing::TestWithParam<HostedType>
@@ -62,8 +68,11 @@ TEST_P(PelkoHostStartingCoreTest, CommandsFromTheMomentTheCoreIsListedAreRefused
     program.Type("ton");
 
     HostController controller(host);
-    const uint16_t unit = controller.OpenOnceKnown(hosted.type, "IN");
-    ASSERT_NE(HostController::REFUSED, unit) << program.ErrorOutput();
+    Listings listings(controller, hosted.type);
+    ASSERT_TRUE(listings.Opened()) << program.ErrorOutput();
+    const uint16_t unit = listings.Input();
+    std::vector<std::string> lines = hosted.lines;
+    lines.push_back(LIST_LINE);
     std::map<std::string, bool> served;
     size_t refused = 0;
     bool ended = false;
@@ -78,23 +87,27 @@ TEST_P(PelkoHostStartingCoreTest, CommandsFromTheMomentTheCoreIsListedAreRefused
             return false;
         }
         ended = answer.empty();
-        EXPECT_EQ(0u, answer.rfind(SERVED, 0)) << line << ": " << answer << program.ErrorOutput();
+        EXPECT_EQ(0u, answer.rfind(line == LIST_LINE ? LISTED : SERVED, 0)) << line << ": " << answer
+                                                                              << program.ErrorOutput();
         served[line] = !ended;
         return served[line];
     };
     for (int round = 0; round < ROUNDS && !ended; ++round)
-        for (size_t i = 0; i < hosted.lines.size() && !ended; ++i)
-            (void)ask(hosted.lines[i]);
+        for (size_t i = 0; i < lines.size() && !ended; ++i)
+            (void)ask(lines[i]);
     // Once started, the core serves every line; it is asked again while the output takes its lines.
-    for (size_t i = 0; i < hosted.lines.size() && !ended; ++i)
+    for (size_t i = 0; i < lines.size() && !ended; ++i)
     {
-        const std::string& line = hosted.lines[i];
+        const std::string& line = lines[i];
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RunningHost::START_WAIT_MS);
         while (!ask(line) && !ended && std::chrono::steady_clock::now() < deadline)
             (void)program.WaitForErrorText("\x01", 100);
         EXPECT_TRUE(served[line]) << line;
     }
     ASSERT_FALSE(ended);
+    // The listings of the LISTs served wait on the LI unit for the controller's grants: the first one
+    // comes whole.
+    EXPECT_TRUE(std::regex_search(listings.List("HOME"), std::regex("^LI[ X][0-9]{4} HOME, T\n")));
     // Every refusal is the start's, named with its line.
     const auto refusalLines = [&] {
         const std::string output = program.ErrorOutput();
