@@ -101,6 +101,9 @@ class RecordingValveDevice : public SolenoidValveDeviceNotAborting
 {
 public:
     RecordingValveDevice() : SolenoidValveDeviceNotAborting(2) {}
+    // A job still on its way when the host goes (the valve closed by an abort) is not recorded into
+    // members that are gone: the process ends first.
+    ~RecordingValveDevice() override { stop(); }
     void doAction(uint32_t channel, bool abortRequested) override;
 
     struct Job
