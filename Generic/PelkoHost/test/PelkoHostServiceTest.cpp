@@ -264,9 +264,11 @@ TEST(PelkoHostServiceTest, TwentyStartsAndStopsOnOneRootFolderLeaveNothingBehind
     for (int start = 0; start < STARTS; ++start)
     {
         ChildProcess host(PELKO_HOST_PROGRAM, Arguments(root, {"/NOCAP"}));
-        // A program that ended before its ready line says how (the raw wait status; -1 while it runs).
+        // A program that ended before its ready line says how: the raw wait status (exit code 127: the
+        // program could not be executed), -1 when it runs on or never started.
         ASSERT_TRUE(host.WaitForOutputLine(READY_LINE))
-            << start << ", wait status " << host.WaitForEnd(0) << "\n" << host.Output() << host.ErrorOutput();
+            << start << (host.Started() ? "" : ", not started") << ", wait status " << host.WaitForEnd(END_WAIT_MS)
+            << "\n" << host.Output() << host.ErrorOutput();
         host.Type(TRACE_SETTING);
         host.Type("store");
         ASSERT_TRUE(host.WaitForErrorText(STORED_ANSWER)) << start << host.ErrorOutput();

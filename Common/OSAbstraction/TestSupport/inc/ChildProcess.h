@@ -126,22 +126,28 @@ public:
         return WaitFor([&] { return errText.find(text, from) != std::string::npos; }, timeoutMs);
     }
 
-    // Waits for the end; the raw wait status, or -1 when it did not end in time.
+    // Waits for the end; the raw wait status (again once it has been seen), or -1 when it did not end in
+    // time or never started. The end is looked for at least once, so that a time of 0 answers whether
+    // the program has ended by now.
     int WaitForEnd(int timeoutMs = 30000)
     {
+        if (pid <= 0)
+            return -1;
+        if (reaped)
+            return endStatus;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline)
+        for (;;)
         {
-            int status = 0;
-            ReadAvailable(20);
-            if (waitpid(pid, &status, WNOHANG) == pid)
+            if (waitpid(pid, &endStatus, WNOHANG) == pid)
             {
                 reaped = true;
                 ReadAvailable(0);
-                return status;
+                return endStatus;
             }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return -1;
+            ReadAvailable(20);
         }
-        return -1;
     }
 
     const std::string& Output() const { return outText; }
@@ -194,6 +200,7 @@ private:
 
     pid_t pid = -1;
     bool reaped = false;
+    int endStatus = 0;
     int input = -1;
     int output = -1;
     int error = -1;

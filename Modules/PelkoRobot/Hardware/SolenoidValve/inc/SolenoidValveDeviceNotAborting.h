@@ -52,6 +52,10 @@ public:
     bool hasValve(uint32_t device) const;
 
     void start();
+    // Ends the process: from then on no action finds the device and no job runs. The destructor calls
+    // it; a device derived from this one calls it first in its own destructor, so that its handlers
+    // never run while its members go.
+    void stop();
     int32_t getProcessPid() const;
 
     // Records the host, then tells every queued registration the process id, in queue order, and

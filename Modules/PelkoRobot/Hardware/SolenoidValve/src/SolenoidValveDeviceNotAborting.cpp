@@ -34,8 +34,13 @@ SolenoidValveDeviceNotAborting::SolenoidValveDeviceNotAborting(uint32_t devices)
 SolenoidValveDeviceNotAborting::~SolenoidValveDeviceNotAborting()
 {
     TRACE_STREAM(solenoidValveScope, 1, "SolenoidValveDeviceNotAborting::~SolenoidValveDeviceNotAborting()");
-    // No new action finds the device, then the thread goes: no job or time-out runs while the blocks are
-    // deleted.
+    // No job or time-out runs while the blocks are deleted.
+    stop();
+}
+
+void SolenoidValveDeviceNotAborting::stop()
+{
+    // No new action finds the device, then the thread goes.
     SolenoidValveDeviceNotAborting* self = this;
     instance.compare_exchange_strong(self, nullptr);
     process.reset();

@@ -1,6 +1,7 @@
 #include "ConcurrentTransportHost.h"
 
 #include "AppProcess.h"
+#include "BLDCDeviceCallSig.h"
 #include "DeviceConcurrentTransportAllocation.h"
 #include "DeviceBedConfigMgr.h"
 #include "DeviceRobotCalibration.h"
@@ -10,6 +11,8 @@
 #include "ParElemKinds.h"
 #include "RobotCoordinateTranslation_Base.h"
 #include "SolenoidValveActionNotAborting.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -225,6 +228,19 @@ void ConcurrentTransportHost::destroy()
 {
     delete Slot();
     Slot() = nullptr;
+}
+
+void ConcurrentTransportHost::OnDevice(const std::function<void(DeviceConcurrentTransport&)>& work)
+{
+    std::string text;
+    const int result = BLDCDeviceCallSig::call(
+        DeviceConcurrentTransport::instance(),
+        [&](std::string&) {
+            work(DeviceConcurrentTransport::instance());
+            return 0;
+        },
+        text);
+    EXPECT_EQ(0, result) << "the devices' host did not run the work within " << BLDCDeviceCallSig::WAIT_MS << " ms";
 }
 
 void ConcurrentTransportHost::ResetDevice()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BLDCDeviceCallSig.h"
 #include "ConcurrTrnspAct_Allocate.h"
 #include "ConcurrTrnspAct_ControlFractionValve.h"
 #include "ConcurrTrnspAct_MoveToPos.h"
@@ -101,6 +100,9 @@ class RecordingValveDevice : public SolenoidValveDeviceNotAborting
 {
 public:
     RecordingValveDevice() : SolenoidValveDeviceNotAborting(2) {}
+    // A job still on its way when the host goes (the valve closed by an abort) is not recorded into
+    // members that are gone: the process ends first.
+    ~RecordingValveDevice() override { stop(); }
     void doAction(uint32_t channel, bool abortRequested) override;
 
     struct Job
@@ -130,18 +132,9 @@ public:
     static ConcurrentTransportHost& instance();
     static void destroy();
 
-    // Runs work on the devices' host thread and waits for it.
-    static void OnDevice(const std::function<void(DeviceConcurrentTransport&)>& work)
-    {
-        std::string text;
-        BLDCDeviceCallSig::call(
-            DeviceConcurrentTransport::instance(),
-            [&](std::string&) {
-                work(DeviceConcurrentTransport::instance());
-                return 0;
-            },
-            text);
-    }
+    // Runs work on the devices' host thread and waits for it; a host that did not run it within the
+    // call's bound fails the test, which must not go on with what the work did not fetch.
+    static void OnDevice(const std::function<void(DeviceConcurrentTransport&)>& work);
     // The device's state as a test starts it: the robot free, no clients, receivers or command handles,
     // the position unknown, the needle's state cleared, the valve closed and no beam translation kept.
     static void ResetDevice();
