@@ -32,25 +32,24 @@ public:
     bool read(const std::string& name, void* data, uint32_t size) override
     {
         const NVRAMPiecedBlock block = find(name);
-        return block.size() == size && size > 0 && accessible(name, "read") &&
+        return block.size() == size && size > 0 && accessible() &&
                block.read(*NVRAMHandler::instanceForCore(), data, size);
     }
     bool write(const std::string& name, const void* data, uint32_t size) override
     {
         const NVRAMPiecedBlock block = find(name);
-        return block.size() == size && size > 0 && accessible(name, "write") &&
+        return block.size() == size && size > 0 && accessible() &&
                block.write(*NVRAMHandler::instanceForCore(), data, size);
     }
 
 private:
     // A core that is still starting (a bus message may reach it before its memory has started) has
-    // nothing to read yet and keeps nothing: the access is refused.
-    static bool accessible(const std::string& name, const char* access)
+    // nothing to read yet and keeps nothing: the access is refused with the handler's own words.
+    static bool accessible()
     {
         if (NVRAMHandler::instanceForCore()->isAccessAllowed())
             return true;
-        TRACE_FORCE_STREAM("NvBlockStore: " << access << " of " << name
-                                            << " refused, the non-volatile memory has not started");
+        TRACE_FORCE_STREAM("NVRAMHandler : Access not yet allowed");
         return false;
     }
 

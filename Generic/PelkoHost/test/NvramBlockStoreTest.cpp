@@ -54,10 +54,8 @@ TEST(NvramBlockStoreTest, ABlockIsReadAndWrittenOnlyOnceTheCoresMemoryHasStarted
     EXPECT_EQ(std::vector<std::string>{}, panics.Texts());
     std::vector<std::string> refusals;
     for (const std::string& line : forced.Get())
-        if (line.rfind("NvBlockStore: ", 0) == 0)
+        if (line.rfind("NVRAMHandler : Access", 0) == 0)
             refusals.push_back(line);
-    EXPECT_EQ((std::vector<std::string>{"NvBlockStore: write of AnaStamps refused, the non-volatile memory has not started",
-                                        "NvBlockStore: read of AnaStamps refused, the non-volatile memory has not started"}),
-              refusals);
+    EXPECT_EQ(std::vector<std::string>(2, "NVRAMHandler : Access not yet allowed"), refusals);
 }
 }  // namespace
