@@ -1,11 +1,12 @@
 # One static library per folder of the source tree.
 #
 #   pelko_library(NAME <name> [SOURCE_DIR <folder>] [DEPS <library>...] [SYSTEM_DEPS <target>...]
-#                 [TEST_DEPS <library>...])
+#                 [TEST_DEPS <library>...] [TEST_TIMEOUT <seconds>])
 #
 # Sources are the folder's src/*.cpp (or SOURCE_DIR/*.cpp where the layout names it otherwise), public
 # headers its inc/ folder, and the unit tests in test/*.cpp become one GoogleTest executable
-# "<name>Test", linked with the TEST_DEPS as well, whose tests are named "<name>.<suite>.<test>".
+# "<name>Test", linked with the TEST_DEPS as well, whose tests are named "<name>.<suite>.<test>"; each test
+# may run for TEST_TIMEOUT seconds (120 unless given).
 #
 # Every library is written to the library list of the build folder (pelko_libraries.txt: name, folder,
 # source folder, declared dependencies and test dependencies), from which tools/check_includes.cmake
@@ -15,9 +16,12 @@
 # links the framework libraries whole. Libraries link each other plainly; pelko_finish() then makes every
 # program (tests, benchmarks, fuzz targets, the simulators) take each framework library whole, once.
 function(pelko_library)
-  cmake_parse_arguments(PL "" "NAME;SOURCE_DIR" "DEPS;SYSTEM_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(PL "" "NAME;SOURCE_DIR;TEST_TIMEOUT" "DEPS;SYSTEM_DEPS;TEST_DEPS" ${ARGN})
   if(NOT PL_SOURCE_DIR)
     set(PL_SOURCE_DIR src)
+  endif()
+  if(NOT PL_TEST_TIMEOUT)
+    set(PL_TEST_TIMEOUT 120)
   endif()
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${PL_SOURCE_DIR}/*.cpp)
   if(NOT _sources)
@@ -48,7 +52,7 @@ function(pelko_library)
                                ${CMAKE_CURRENT_SOURCE_DIR}/test)
     set_property(GLOBAL APPEND PROPERTY PELKO_PROGRAMS ${PL_NAME}Test)
     gtest_discover_tests(${PL_NAME}Test TEST_PREFIX "${PL_NAME}." DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 120 LABELS ${PL_NAME})
+                         PROPERTIES TIMEOUT ${PL_TEST_TIMEOUT} LABELS ${PL_NAME})
   endif()
 endfunction()
 

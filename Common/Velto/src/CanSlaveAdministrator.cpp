@@ -474,7 +474,9 @@ void CanSlaveAdministrator::onNodeNumber(const SlaveNodeNumberSig& notice, int32
     const std::string name = Name(notice.GetTypeText(), notice.GetSerialText());
     ADMIN_TRACE("SlaveNodeNumberSig " << name);
     report("rcvd SlaveNodeNumberSig " + name);
-    CanSlaveEntry* entry = findByName(notice.GetTypeText(), notice.GetSerialText(), 8, 8);
+    // A hosted core whose node the bus restarted asks again with the number it got then: the slave is
+    // given that number as it was given the first.
+    CanSlaveEntry* entry = findByName(notice.GetTypeText(), notice.GetSerialText(), 8, 11);
     if (entry == nullptr)
     {
         TraceForcedLine(__FILE__, __LINE__, "SlaveNodeNumberSig-Handler: no matching slave " + name);

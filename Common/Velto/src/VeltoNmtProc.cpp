@@ -792,7 +792,9 @@ void VeltoNmtProc::SlaveReady(const SlaveNodeNumberSig& ready)
         ready.GetNodeNumber() == ownNode)
         state = NN_ASSIGNED;
     else
-        PANIC("SlaveNodeNumberSig-Handler: not awaiting sig");
+        // A restart by the bus (a duplicate's alive message, a restart message) that came between the
+        // request and the answer: the node asks for its slave's number again once it has one.
+        TRACE_FORCE_STREAM("SlaveNodeNumberSig-Handler: not awaiting sig");
 }
 
 // ---- clients ----

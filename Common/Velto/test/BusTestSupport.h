@@ -131,6 +131,17 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return index < kept.size() ? signalCast<T>(kept[index].get()) : nullptr;
     }
+    // Every signal of class T taken so far, in order.
+    template <class T>
+    std::vector<T*> All()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<T*> found;
+        for (const SignalHandle<>& signal : kept)
+            if (T* each = signalCast<T>(signal.get()))
+                found.push_back(each);
+        return found;
+    }
 
 private:
     std::mutex lock;

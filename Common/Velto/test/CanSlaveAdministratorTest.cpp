@@ -59,6 +59,27 @@ struct AdminHarness
                 break;
         }
     }
+    // Announces, claims and hosts the slave G7000B:DEBAC00001 in a core whose node has that number.
+    void Host(uint8_t node)
+    {
+        Enable();
+        Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01.02 OPT");
+        Tick();
+        auto* answer = new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "G7000B", "A.01.02");
+        answer->setHostable(true);
+        From(answer, coreManagement.pid);
+        Tick();
+        Tick();
+        From(new RelationBuildingAnswerSig(SLAVE_ID, OwnId()), router.pid);
+        Share(node);
+    }
+    // The node number of the slave's core shared with the slave: the core's notice, the query, the answer.
+    void Share(uint8_t node)
+    {
+        From(new SlaveNodeNumberSig("G7000B", "DEBAC00001", node), core.pid);
+        Tick();
+        From(new NumberSharingAnswerSig(SLAVE_ID, node), router.pid);
+    }
     uint8_t Status(int index = 0) const { return admin.getEntry(index).status; }
     template <class T>
     T* Last(CollectorProcess& owner)
@@ -133,6 +154,25 @@ TEST(CanSlaveAdministrator, AnAnnouncedSlaveIsIdentifiedClaimedHostedAndGivenThe
     EXPECT_EQ(12, h.Status());
     h.From(new CanSlaveHostRemovedSig("G7000B", "DEBAC00001"), h.coreManagement.pid);
     EXPECT_EQ(0, h.Status());
+}
+
+// The bus restarted the node of a hosted core (a duplicate's alive message, say): the node asks for its
+// slave again with the number it got then, which the slave is given, and the core is told of it.
+TEST(CanSlaveAdministrator, AHostedCoreWhoseNodeRestartedHasItsNewNumberSharedAgain)
+{
+    AdminHarness h;
+    h.Host(9);
+    ASSERT_EQ(11, h.Status());
+    h.Share(12);
+    EXPECT_EQ(11, h.Status());
+    ASSERT_TRUE(h.routerOwner.Flush(h.router.pid));
+    ASSERT_TRUE(h.coreOwner.Flush(h.core.pid));
+    const std::vector<NumberSharingQuerySig*> queries = h.routerOwner.All<NumberSharingQuerySig>();
+    ASSERT_EQ(2u, queries.size());
+    EXPECT_EQ(12, queries[1]->GetValue());
+    const std::vector<SlaveNodeNumberSig*> shared = h.coreOwner.All<SlaveNodeNumberSig>();
+    ASSERT_EQ(2u, shared.size());
+    EXPECT_EQ(12, shared[1]->GetNodeNumber());
 }
 
 TEST(CanSlaveAdministrator, PhasesDecideWhichHostMayTakeTheSlave)

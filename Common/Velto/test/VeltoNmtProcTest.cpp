@@ -3,6 +3,7 @@
 #include "IdentityMessageSig.h"
 #include "NmtMessages.h"
 #include "NmtRegSig.h"
+#include "SlaveNodeNumberSig.h"
 #include "VeltoDummySig.h"
 #include "VeltoGenericDataSig.h"
 #include "VeltoGenericNetSig.h"
@@ -13,6 +14,7 @@
 #include "VersionInfo.h"
 
 #include "BusTestSupport.h"
+#include "FileSystemForcedLines.h"
 #include "PanicRecorder.h"
 #include "TestModuleIdentity.h"
 
@@ -77,11 +79,7 @@ struct NmtHarness
     template <class T>
     static std::vector<T*> Taken(CollectorProcess& owner)
     {
-        std::vector<T*> found;
-        for (size_t i = 0; i < owner.Count(); ++i)
-            if (T* signal = owner.At<T>(i))
-                found.push_back(signal);
-        return found;
+        return owner.All<T>();
     }
     template <class T>
     std::vector<T*> Sent()
@@ -224,6 +222,26 @@ TEST(VeltoNmtProc, AnAliveMessageWithTheOwnNumberRestarts)
     harness.Send(new AliveMessageSig(0x99, 0x00C1, 31, AliveMessageSig::EXTENSION));  // out of range: dropped
     harness.Sync();
     EXPECT_EQ((std::vector<std::string>{"0 0", "1 0"}), harness.Notices());
+}
+
+// The number of its slave that reaches a node which waits for none (the bus restarted it after it had
+// asked) is refused with a trace line; a connected node stays connected.
+TEST(VeltoNmtProc, ASlaveNumberThatComesWhenTheNodeWaitsForNoneIsRefused)
+{
+    for (const bool connected : {false, true})
+    {
+        SCOPED_TRACE(connected);
+        PanicRecorder panics;
+        FileSystemForcedLines forced;
+        NmtHarness harness;
+        if (connected)
+            harness.ConnectAlone();
+        harness.Send(new SlaveNodeNumberSig(VersionInfo::GetType(), VersionInfo::GetSerialNumber(), 0));
+        harness.Sync();
+        EXPECT_EQ(std::vector<std::string>{}, panics.Texts());
+        EXPECT_EQ(std::vector<std::string>{"SlaveNodeNumberSig-Handler: not awaiting sig"}, forced.Get());
+        EXPECT_EQ(connected ? std::vector<std::string>{"0 0"} : std::vector<std::string>{}, harness.Notices());
+    }
 }
 
 TEST(VeltoNmtProc, ClientDataGoesOutOnlyWhenConnected)

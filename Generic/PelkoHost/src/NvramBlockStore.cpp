@@ -4,6 +4,7 @@
 #include "NVRAMPiecedBlock.h"
 #include "NvBlockStore.h"
 #include "OSUtilProcessInfo.h"
+#include "TraceForced.h"
 
 #include <map>
 #include <string>
@@ -31,15 +32,27 @@ public:
     bool read(const std::string& name, void* data, uint32_t size) override
     {
         const NVRAMPiecedBlock block = find(name);
-        return block.size() == size && size > 0 && block.read(*NVRAMHandler::instanceForCore(), data, size);
+        return block.size() == size && size > 0 && accessible() &&
+               block.read(*NVRAMHandler::instanceForCore(), data, size);
     }
     bool write(const std::string& name, const void* data, uint32_t size) override
     {
         const NVRAMPiecedBlock block = find(name);
-        return block.size() == size && size > 0 && block.write(*NVRAMHandler::instanceForCore(), data, size);
+        return block.size() == size && size > 0 && accessible() &&
+               block.write(*NVRAMHandler::instanceForCore(), data, size);
     }
 
 private:
+    // A core that is still starting (a bus message may reach it before its memory has started) has
+    // nothing to read yet and keeps nothing: the access is refused with the handler's own words.
+    static bool accessible()
+    {
+        if (NVRAMHandler::instanceForCore()->isAccessAllowed())
+            return true;
+        TRACE_FORCE_STREAM("NVRAMHandler : Access not yet allowed");
+        return false;
+    }
+
     using Key = std::pair<int32_t, std::string>;
 
     static Key key(const std::string& name) { return {OSUtil::GetCurrentBlock(), name}; }

@@ -45,7 +45,8 @@ inline std::string HostedCoreStartedLine(const std::string& type, const std::str
 // root folder named after the test: the first slave takes the program's serial number, so that a
 // controller of the program reaches its core; each further one a serial of its own (SlaveSerial), which
 // a controller of its own names. A model of debug programs only is hosted by a debug program
-// (debugProgram). Ready once the program has started and every hosted core has passed its INIT phase 6.
+// (debugProgram). The program runs in the environment given (that of a test that measures its memory,
+// say). Ready once the program has started and every hosted core has passed its INIT phase 6.
 // Used on the test's thread.
 struct RunningSlaveHost
 {
@@ -55,10 +56,10 @@ struct RunningSlaveHost
     }
 
     RunningSlaveHost(const std::string& name, unsigned address, const std::vector<std::string>& slaveTypes,
-                     bool debugProgram = false)
+                     bool debugProgram = false, const ChildProcess::Environment& environment = {})
         : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe)), root(name),
           prepared(!debugProgram || ForceDebugRevision(root, address, pipe)),
-          host(root, address, Arguments(pipe, slaveTypes))
+          host(root, address, Arguments(pipe, slaveTypes), RunningHost::SERIAL, environment)
     {
         ready = prepared && host.Ready();
         // The hosted cores start one after another, each over its phases, in the order the bus finds

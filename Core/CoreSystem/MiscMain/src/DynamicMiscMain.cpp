@@ -243,10 +243,11 @@ void DynamicMiscMain::sigHandler(SigBase* signal)
     {
         const uint32_t cookie = expiry->getCookie();
         signal->free();
-        if (cookie == TICK_COOKIE)
-            tick();
-        else
+        // An expiry that was on its way when the timer was killed ticks no more.
+        if (cookie != TICK_COOKIE)
             filterQueryTimedOut(cookie);
+        else if (timer != nullptr)
+            tick();
     }
     else if (auto* answer = signalCast<GPInfoSignal>(signal))
         answerFilters(answer);
@@ -323,8 +324,6 @@ void DynamicMiscMain::DefaultInitHandler(InitSignal* signal)
 
 void DynamicMiscMain::DefaultDeInitHandler(DeInitSignal* signal)
 {
-    if (signal->getPhase() == 1)
-        BoardTemperature::deregisterSource();
     if (signal->getPhase() == 2 && timer != nullptr)
     {
         OSUtil::KillTimer(timer);
@@ -332,6 +331,8 @@ void DynamicMiscMain::DefaultDeInitHandler(DeInitSignal* signal)
     }
     else if (signal->getPhase() == 6)
     {
+        // The tick reads the block's board temperature until the timer is gone in phase 2.
+        BoardTemperature::deregisterSource();
         for (TotabSignal* pending : pendingStatus)
             pending->free();
         pendingStatus.clear();

@@ -5,6 +5,8 @@
 #include "CuEventSignal.h"
 #include "TavokEventRegSig.h"
 
+#include <algorithm>
+
 namespace
 {
 // "REMC" goes to the parameter handler on every core, for the event controller.
@@ -300,6 +302,30 @@ TEST_F(DynamicMiscMainTest, ThreeHundredSecondsGiveThreeHundredShortAndOneLongTe
     EXPECT_EQ("247", Entries("BTMS").back());
     ASSERT_NE(nullptr, miscMain->getOperatingTime());
     EXPECT_EQ(300, diag->counter("TONT").total) << "one second counted per tick";
+}
+
+// A host core that is taken down (its slave lost) keeps ticking its board temperature until the
+// timer goes in DEINIT phase 2; its block's temperature stays registered until phase 6. Each phase is
+// taken after the tick sent before it.
+TEST_F(DynamicMiscMainTest, AHostCoreTakenDownTicksItsBoardTemperatureUntilItsTimerIsGone)
+{
+    hostTemperature = [] { return 31.5; };
+    StartCore(6);
+    DeInitSignal* deinitSignal = nullptr;
+    InBlock([&] {
+        deinitSignal = new DeInitSignal(block, 0);
+        deinitSignal->copyPids(initSignal);
+    });
+    for (int32_t phase = 1; phase <= 6; ++phase)
+    {
+        SCOPED_TRACE(phase);
+        OSUtil::Send(new TimeOverSignal(0, nullptr, 1000, 1), miscMain->GetPid());
+        InBlock([&] { runDeInitPhase(phase, deinitSignal); });
+        // Ticks before phase 1 and after it; none once the timer is killed.
+        EXPECT_EQ(std::vector<std::string>(std::min(phase, 2), "315"), Entries("BTMS"));
+    }
+    deinitSignal->free();
+    EXPECT_EQ(std::vector<std::string>{}, panics.Texts());
 }
 
 TEST_F(DynamicMiscMainTest, ASlaveHostCoreHasNoBoardTemperatureNorMaintenanceLog)

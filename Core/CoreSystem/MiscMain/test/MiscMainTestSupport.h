@@ -306,9 +306,9 @@ protected:
         InBlock([&] {
             core = std::make_unique<CoreConfiguration>("MiscMainTestCore");
             core->SetType(coreType);
-            // A host core's main registers its board temperature, here none.
+            // A host core's main registers its board temperature (none unless the test gives one).
             if (coreType >= 6)
-                BoardTemperature::registerSource(nullptr);
+                BoardTemperature::registerSource(hostTemperature);
             VersionInfo::Init(VersionInfo::CORE_MAIN);
             VersionInfo::SetType("P5162K");
             VersionInfo::SetSerialNumber("DE12312345");
@@ -473,4 +473,6 @@ protected:
     std::unique_ptr<ParameterHandlerStandIn> parameterHandler;
     std::unique_ptr<StaticMiscMain> staticMiscMain;
     std::unique_ptr<DynamicMiscMain> miscMain;
+    // The board temperature that a host core's main registers in StartCore.
+    BoardTemperature::Source hostTemperature = nullptr;
 };
