@@ -14,9 +14,6 @@
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "OSUtilProcessInfo.h"
-#include "OpSeqDeviceParallel.h"
-#include "OpSeqDeviceSerial.h"
-#include "OpSeqDeviceWait.h"
 #include "Parser.h"
 #include "ProcessSingletonPerBlockSetupHelper.h"
 #include "RegisterListing.h"
@@ -112,9 +109,7 @@ ObjectDefinitionFactory::ObjectDefinitionFactory(bool registerCommandsAtInit)
     factoryRegistry().Register(this, !registerCommandsAtInit);
     device = new ODF_Device(!registerCommandsAtInit);
     addDevice(device);
-    (void)OpSeqDeviceSerial::instance();
-    (void)OpSeqDeviceParallel::instance();
-    (void)OpSeqDeviceWait::instance();
+    makeSequencingDevices();
 }
 
 ObjectDefinitionFactory::~ObjectDefinitionFactory()
@@ -123,9 +118,7 @@ ObjectDefinitionFactory::~ObjectDefinitionFactory()
     (void)OSUtil::KillProcess(GetPid());  // another process, no time limit: never false
     delete device;
     factoryRegistry().Unregister();
-    OpSeqDeviceSerial::destroyInstance();
-    OpSeqDeviceParallel::destroyInstance();
-    OpSeqDeviceWait::destroyInstance();
+    destroySequencingDevices();
 }
 
 void ObjectDefinitionFactory::SendToHostingDevice(SigBase* signal)

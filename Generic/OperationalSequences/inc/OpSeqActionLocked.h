@@ -20,7 +20,7 @@ class OpSeqActionLocked : public OpSeqActionGeneric
 
 public:
     explicit OpSeqActionLocked(bool failIfLocked = false, const char* name = "");
-    // Deletes the inner composite.
+    // Deletes the inner composite, unless it is out running (started).
     ~OpSeqActionLocked() override;
 
     void setOwner(int32_t newOwner, int32_t queuePid) override;
@@ -40,7 +40,8 @@ public:
     // Appends the sub-action to the inner composite; answers its index.
     int32_t forwardToDevice(OpSeqAction* action);
 
-    // The inner composite goes to the locking device that forwarded the action, to run there.
+    // The inner composite goes to the locking device that forwarded the action, to run there; the
+    // action is started until the composite has come back (clearStarted).
     void start();
     void clearStarted() { started = false; }
     bool isStarted() const { return started; }

@@ -32,7 +32,8 @@ public:
     void setDeviceHasBeenAdded();
     bool hasDeviceBeenAdded() const { return deviceHasBeenAdded; }
     // The host process goes: the master can be hosted again, and what it kept for that host's time is
-    // given up (its requesters are gone with the cores).
+    // given up (its requesters are gone with the cores); the inner sequences of started actions stay
+    // with the devices that run them.
     void leaveHost();
 
     OpSeqActionLocked* findLockAction(const OpSeqCookie& cookie);

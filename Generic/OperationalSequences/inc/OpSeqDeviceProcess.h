@@ -60,6 +60,13 @@ public:
     static void dumpAllProcesses();
 
 protected:
+    // The block's serial, parallel and wait devices, which the module mains make exist while they are
+    // built, so that they run before the first composite or wait of the block; and their end, which a
+    // main calls when no process of its block is left that could execute one (a later execute would
+    // make the device again, and nothing would end it).
+    static void makeSequencingDevices();
+    static void destroySequencingDevices();
+
     // Offers the command to the devices in order; true when one took it (and answered it unless it
     // keeps it).
     bool offerToDevices(TotabSignal* signal);

@@ -18,7 +18,8 @@ OpSeqActionLocked::OpSeqActionLocked(bool failIfLocked, const char* name)
 
 OpSeqActionLocked::~OpSeqActionLocked()
 {
-    if (innerAction != nullptr)
+    // While started the inner composite is out running and belongs to the device that runs it.
+    if (innerAction != nullptr && !started)
         innerAction->free();
 }
 

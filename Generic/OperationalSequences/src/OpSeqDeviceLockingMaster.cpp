@@ -247,11 +247,10 @@ void OpSeqDeviceLockingMaster::removeLocks(OpSeqAction* returned)
         return;
     }
     releaseLocks(action, true);
+    // The inner composite is back with its action.
+    action->clearStarted();
     if (returned->getReply() == OpSeqAction::RE_INTERRUPTED && signalCast<OpSeqActionException>(action) == nullptr)
-    {
-        action->clearStarted();
         return;
-    }
     actionQueue.erase(std::find(actionQueue.begin(), actionQueue.end(), action));
     returnToLocking(action, returned->getReply());
 }

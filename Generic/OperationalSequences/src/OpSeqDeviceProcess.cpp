@@ -15,6 +15,9 @@
 #include "OpSeqDeviceGeneric.h"
 #include "OpSeqDeviceLocking.h"
 #include "OpSeqDeviceLockingMaster.h"
+#include "OpSeqDeviceParallel.h"
+#include "OpSeqDeviceSerial.h"
+#include "OpSeqDeviceWait.h"
 #include "TagDataCmdSig.h"
 #include "TagEventSig.h"
 #include "TimePatternSig.h"
@@ -106,6 +109,20 @@ OpSeqDeviceProcess::~OpSeqDeviceProcess()
         list.lockingProcesses.Remove(block);
         OpSeqDeviceLocking::destroyInstance();
     }
+}
+
+void OpSeqDeviceProcess::makeSequencingDevices()
+{
+    (void)OpSeqDeviceSerial::instance();
+    (void)OpSeqDeviceParallel::instance();
+    (void)OpSeqDeviceWait::instance();
+}
+
+void OpSeqDeviceProcess::destroySequencingDevices()
+{
+    OpSeqDeviceWait::destroyInstance();
+    OpSeqDeviceParallel::destroyInstance();
+    OpSeqDeviceSerial::destroyInstance();
 }
 
 void OpSeqDeviceProcess::addDevice(OpSeqDeviceGeneric* device)

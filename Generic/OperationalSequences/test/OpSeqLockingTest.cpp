@@ -1,12 +1,16 @@
 #include "OpSeqDeviceTestSupport.h"
 
 #include "AbortSignal.h"
+#include "OSUtilProcessInfo.h"
 #include "OpSeqActionDumpState.h"
 #include "OpSeqActionException.h"
 #include "OpSeqActionLocked.h"
+#include "OpSeqActionMasterLock.h"
+#include "OpSeqActionSerial.h"
 #include "OpSeqActionUnlock.h"
 #include "OpSeqDeviceLocking.h"
 #include "OpSeqDeviceLockingMaster.h"
+#include "OpSeqDeviceSerial.h"
 #include "PanicRecorder.h"
 #include "TraceTestSupport.h"
 
@@ -238,6 +242,36 @@ TEST(OpSeqActionLocked, InABlockWithoutLockingALockedActionComesBackAbortedInste
         OpSeqDeviceLocking::destroyInstance();
     });
     OSUtil::KillBlock(block);
+}
+
+// The end of the master's host frees every queued action, also one whose inner sequence is running:
+// the sequence belongs to the device that runs it, which may still hand a dependant back to it.
+TEST(OpSeqActionLocked, FreedWhileItsInnerSequenceRunsItLeavesTheSequenceToItsRunner)
+{
+    PanicRecorder panics;
+    const int32_t block = OSUtil::CreateBlock("OpSeqLockedEnd", 0, "", true);
+    RunInProcess(block, [&] {
+        auto* locked = new OpSeqActionLocked(false, "Ending");
+        locked->forwardToDevice(new OpSeqActionSerial());
+        locked->setAddressee(OSUtil::GetCurrentPid());
+        locked->start();
+        auto* envelope = signalCast<OpSeqActionMasterLock>(ReceiveAny());
+        ASSERT_NE(nullptr, envelope);
+        auto* inner = signalCast<OpSeqActionComposite>(envelope->takeActionItem());
+        envelope->free();
+        ASSERT_NE(nullptr, inner);
+        // The nested sequence goes to the block's serial device, which sends it back here.
+        inner->executeDependant(0);
+        locked->free();
+        auto* back = signalCast<OpSeqAction>(ReceiveAny());
+        ASSERT_NE(nullptr, back);
+        inner->returnDependant(back);
+        EXPECT_EQ(OpSeqAction::RA_DONE, inner->getReply());
+        inner->free();
+        OpSeqDeviceSerial::destroyInstance();
+    });
+    OSUtil::KillBlock(block);
+    EXPECT_EQ(Lines{}, panics.Texts());
 }
 
 TEST(OpSeqActionLocked, LocksAreKeptOncePerDeviceAndElementAndAnUnlockableDevicePanics)

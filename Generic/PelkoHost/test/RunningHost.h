@@ -138,7 +138,7 @@ public:
         return counts;
     }
 
-private:
+    // The program's command line, for a test that starts it another way.
     static std::vector<std::string> Arguments(const TestFolder& root, const std::string& address,
                                               const std::string& serial, const std::vector<std::string>& more)
     {
@@ -147,6 +147,8 @@ private:
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
     }
+
+private:
 
     std::string address;
     std::string serial;

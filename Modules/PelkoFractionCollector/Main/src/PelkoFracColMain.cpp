@@ -117,6 +117,7 @@ const ServiceSlot<FracColMainMaker>::Registrar makerRegistrar(maker);
 PelkoFracColMain::PelkoFracColMain()
     : OpSeqDeviceProcess(NAME, false, PRIORITY), leakSensors(std::make_unique<LeakSensorProcess>())
 {
+    makeSequencingDevices();
     leakSensors->Start();
     // The sensors go into their slots before the first INIT phase reaches the leak-sensor process.
     createLeakSensors();
@@ -136,6 +137,8 @@ PelkoFracColMain::~PelkoFracColMain()
     delete collection;
     delete robot;
     killAndDelete(leakSensors);
+    // After the robot: its devices execute composites and waits in this block until it has ended.
+    destroySequencingDevices();
 }
 
 void PelkoFracColMain::createLeakSensors()

@@ -17,9 +17,6 @@
 #include "OSUtil.h"
 #include "OSUtilSignal.h"
 #include "OpSeqDeviceLocking.h"
-#include "OpSeqDeviceParallel.h"
-#include "OpSeqDeviceSerial.h"
-#include "OpSeqDeviceWait.h"
 #include "PelkoDevicePeristaltic.h"
 #include "Parser.h"
 #include "RFTagHandler.h"
@@ -78,9 +75,7 @@ PelkoSamplerMain::PelkoSamplerMain()
     : OpSeqDeviceProcess(NAME, false, PRIORITY), pointSignals(std::make_unique<RawDataPointSignalPool>(POINT_SIGNALS))
 {
     (void)OpSeqDeviceLocking::instance();
-    (void)OpSeqDeviceSerial::instance();
-    (void)OpSeqDeviceParallel::instance();
-    (void)OpSeqDeviceWait::instance();
+    makeSequencingDevices();
     addDevice(DeviceSampler::instance());
     addDevice(DeviceTransportLink::instance());
     addDevice(&registerDeviceSV());
@@ -104,9 +99,7 @@ PelkoSamplerMain::~PelkoSamplerMain()
     SamplerObsFail::close();
     delete injectionValve;
     TraceSignalProbe::destroyInstance();
-    OpSeqDeviceWait::destroyInstance();
-    OpSeqDeviceParallel::destroyInstance();
-    OpSeqDeviceSerial::destroyInstance();
+    destroySequencingDevices();
     // The singleton devices outlive the process: a later sampler main may host them again.
     for (OpSeqDeviceGeneric* device : getDevices())
         if (device != injectionValve)
