@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "AppProcess.h"
 
@@ -84,6 +85,11 @@ private:
     void sendQuery(SigBase* query);
     CanSlaveEntry* findById(uint32_t slaveId);
     CanSlaveEntry* findByName(const std::string& type, const std::string& serial, uint8_t statusA, uint8_t statusB);
+    // A slave that this program never hosts (its identity is malformed, or no core type serves it) keeps
+    // announcing itself: its entry is freed and its id remembered, so that its announcements are dropped
+    // instead of starting its discovery again, whose queries would postpone the claims of all others.
+    void refuse(CanSlaveEntry& entry);
+    bool isRefused(uint32_t slaveId) const;
 
     int32_t routerPid = -1;
     int32_t coreManagementPid = -1;
@@ -92,4 +98,6 @@ private:
     CanSlaveEntry slaves[SLAVE_COUNT];
     uint32_t lastRequestTime = 1;
     uint8_t enabled = 0;
+    // Ids of the refused slaves, the oldest first; at most SLAVE_COUNT.
+    std::vector<uint32_t> refusedSlaves;
 };

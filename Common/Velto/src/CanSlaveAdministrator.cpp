@@ -2,6 +2,7 @@
 
 #include "HostingRegistry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -260,6 +261,8 @@ void CanSlaveAdministrator::onIdentityAnswer(const IdentityStringAnswerSig& answ
     CanSlaveEntry* entry = findById(slaveId);
     if (entry == nullptr)
     {
+        if (isRefused(slaveId))
+            return;
         if (HostingFull())
         {
             report("rcvd ISA0 " + Hex8(slaveId) + " - nothing free");
@@ -359,7 +362,7 @@ void CanSlaveAdministrator::onTimer()
             {
                 // Type and serial name the hosted core and its folder: only well-formed ones are taken.
                 ADMIN_TRACE("invalid type or serial " << name);
-                entry.status = 0;
+                refuse(entry);
                 suffix = " - invalid type or serial";
             }
             else if (checkPhase(entry))
@@ -427,7 +430,13 @@ void CanSlaveAdministrator::onHostingAnswer(const CanSlaveHostingQuerySignal& an
         if (entry.status != 4 || entry.slaveId != static_cast<uint32_t>(answer.getSlaveId()))
             continue;
         if (!answer.isHostable())
-            entry.status = 0;
+        {
+            std::string text = "SlaveAdmin: no core type for " + entry.type;
+            if (!entry.fwRevision.empty())
+                text += " revision " + entry.fwRevision;
+            TraceForcedLine(__FILE__, __LINE__, text + ", slave " + Name(entry.type, entry.serial) + " not hosted");
+            refuse(entry);
+        }
         else if (entry.wantedHostId != 0)
             entry.status = 6;
         else
@@ -439,6 +448,19 @@ void CanSlaveAdministrator::onHostingAnswer(const CanSlaveHostingQuerySignal& an
             lastRequestTime = OSUtil::GetMsTicks();
         }
     }
+}
+
+void CanSlaveAdministrator::refuse(CanSlaveEntry& entry)
+{
+    if (refusedSlaves.size() == SLAVE_COUNT)
+        refusedSlaves.erase(refusedSlaves.begin());
+    refusedSlaves.push_back(entry.slaveId);
+    entry.status = 0;
+}
+
+bool CanSlaveAdministrator::isRefused(uint32_t slaveId) const
+{
+    return std::find(refusedSlaves.begin(), refusedSlaves.end(), slaveId) != refusedSlaves.end();
 }
 
 void CanSlaveAdministrator::onRelationAnswer(const RelationBuildingAnswerSig& answer)

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -220,6 +221,62 @@ TEST(CanSlaveAdministrator, MalformedIdentitiesAreNotHosted)
         h.Tick();
         EXPECT_EQ(0, h.Status()) << text;
         EXPECT_EQ(0u, h.coreManagementOwner.Count()) << text;
+    }
+}
+
+TEST(CanSlaveAdministrator, ASlaveNeverHostedIsNotDiscoveredAgain)
+{
+    // A refused slave goes on announcing itself; were it discovered again, its identity queries would
+    // postpone the claims of all other slaves without end.
+    struct Case
+    {
+        const char* text;
+        bool askedForHosting;
+        std::vector<std::string> forced;
+    };
+    const Case cases[] = {
+        {"G7000B:DEBAC00001 A.01 X", true,
+         {"SlaveAdmin: no core type for G7000B revision A.01, slave G7000B:DEBAC00001 not hosted"}},
+        {"G7000B:DEBAC00001", true, {"SlaveAdmin: no core type for G7000B, slave G7000B:DEBAC00001 not hosted"}},
+        {"G7000B:../../x A.01 X", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        AdminHarness h;
+        h.Enable();
+        FileSystemForcedLines forced;
+        h.Announce(SLAVE_ID, c.text);
+        h.Tick();
+        if (c.askedForHosting)
+        {
+            ASSERT_EQ(4, h.Status());
+            h.From(new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "G7000B", "A.01"),
+                   h.coreManagement.pid);
+        }
+        EXPECT_EQ(0, h.Status());
+        for (int again = 0; again < 3; ++again)
+        {
+            h.From(new IdentityStringAnswerSig(SLAVE_ID, 0, std::string(c.text).substr(0, 3)), h.router.pid);
+            h.Tick();
+        }
+        EXPECT_EQ(0, h.Status());
+        // Another slave is still found; its first query comes to the router behind any for the refused one.
+        h.From(new IdentityStringAnswerSig(SLAVE_ID + 1, 0, "G70"), h.router.pid);
+        EXPECT_EQ(1, h.Status());
+        h.Tick();
+        const auto firstQueries = [&h](uint32_t slaveId) {
+            size_t count = 0;
+            for (size_t i = 0; i < h.routerOwner.Count(); ++i)
+            {
+                const auto* query = h.routerOwner.At<IdentityStringQuerySig>(i);
+                count += query != nullptr && query->GetUniqueId() == slaveId && query->GetIndex() == 1 ? 1 : 0;
+            }
+            return count;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return firstQueries(SLAVE_ID + 1) == 1; }));
+        EXPECT_EQ(1u, firstQueries(SLAVE_ID));
+        EXPECT_EQ(c.forced, forced.Get());
     }
 }
 
