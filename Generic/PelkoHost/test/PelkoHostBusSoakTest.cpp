@@ -41,6 +41,21 @@ constexpr char TAKEN_DOWN[] = "DINI: (6) send to P510";
 
 const std::vector<std::string> SLAVE_TYPES = {"P5107K", "P5108K", "P5109K"};
 
+// Under the thread sanitizer the program's resident memory also holds the sanitizer's own records of
+// every thread and lock it has seen, and each hosted core made again after a take-down brings new ones:
+// the bound on the growth is checked where what stays resident is what the program itself holds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool RESIDENT_IS_THE_PROGRAMS = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool RESIDENT_IS_THE_PROGRAMS = false;
+#else
+constexpr bool RESIDENT_IS_THE_PROGRAMS = true;
+#endif
+#else
+constexpr bool RESIDENT_IS_THE_PROGRAMS = true;
+#endif
+
 // The LAN client of the program's port 9101: sends seeded random messages and reads (and drops) every
 // bus message the port relays to it, so that it never falls behind. Used on the test's thread.
 class RandomBusClient
@@ -178,7 +193,10 @@ TEST(PelkoHostBusSoakTest, SeededRandomBusMessagesLeaveTheProgramUpWithItsCoresA
     EXPECT_GT(sent, MESSAGES / 4) << "the port stopped taking messages";
 
     EXPECT_EQ(-1, program.WaitForEnd(20)) << "the program ended: " << program.ErrorOutput();
-    EXPECT_LE(ResidentMegabytes(program.Pid()), residentBefore + GROWTH_LIMIT_MB);
+    if (RESIDENT_IS_THE_PROGRAMS)
+    {
+        EXPECT_LE(ResidentMegabytes(program.Pid()), residentBefore + GROWTH_LIMIT_MB);
+    }
     EXPECT_TRUE(ModulesListed(program, modules, COME_BACK_WAIT_MS));
     size_t takenDown = 0;
     const std::string& output = program.ErrorOutput();
