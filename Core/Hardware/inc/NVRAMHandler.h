@@ -61,6 +61,9 @@ public:
     bool isStarted() const;
     // Whether blocks may be read and written: from the start at INIT phase 5 on.
     bool isAccessAllowed() const;
+    // The same for an access that came from outside (a command, a bus message) and is refused, not
+    // stopped, before the memory has started: a refusal is traced in the handler's words.
+    bool admitsAccess() const;
     void dumpStatistics() const;
     void dumpAllocations() const;
     int32_t getProcessPid() const;

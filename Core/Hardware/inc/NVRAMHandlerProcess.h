@@ -38,6 +38,8 @@ public:
 
     bool isStarted() const { return started.load(); }
     bool isAccessAllowed() const { return accessAllowed.load(); }
+    // Whether blocks may be read and written now; when not, says so in a trace line.
+    bool admitsAccess() const;
     bool isColdStart() const;
     void setAssertFlag(bool on);
     bool isAssertFlagSet() const;

@@ -250,6 +250,11 @@ bool NVRAMHandler::isAccessAllowed() const
     return process->isAccessAllowed();
 }
 
+bool NVRAMHandler::admitsAccess() const
+{
+    return process->admitsAccess();
+}
+
 void NVRAMHandler::dumpStatistics() const
 {
     process->dumpStatistics();

@@ -33,6 +33,9 @@ constexpr int32_t MEMORY_CORE = 8;
 constexpr uint8_t PRIORITY = 25;
 constexpr uint32_t STACK_SIZE = 8000;
 constexpr size_t VERSION_LIMIT = 30;
+// Said of an access before the memory has started: a panic for the program's own misuse, a trace line
+// where the access came from outside.
+const char* const ACCESS_NOT_ALLOWED = "NVRAMHandler : Access not yet allowed";
 
 std::atomic<int32_t> firstResult{0};
 
@@ -149,11 +152,19 @@ int32_t NVRAMHandlerProcess::allocate(const std::string& name, int32_t size, con
     return handle;
 }
 
+bool NVRAMHandlerProcess::admitsAccess() const
+{
+    if (accessAllowed.load())
+        return true;
+    TRACE_FORCE_STREAM(ACCESS_NOT_ALLOWED);
+    return false;
+}
+
 NVRAMStorage* NVRAMHandlerProcess::storageOfHandle(int32_t handle)
 {
     if (!accessAllowed.load())
     {
-        PANIC("NVRAMHandler : Access not yet allowed");
+        PANIC(ACCESS_NOT_ALLOWED);
         return nullptr;
     }
     MutexLock guard(tables);

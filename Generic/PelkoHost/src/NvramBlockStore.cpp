@@ -4,7 +4,6 @@
 #include "NVRAMPiecedBlock.h"
 #include "NvBlockStore.h"
 #include "OSUtilProcessInfo.h"
-#include "TraceForced.h"
 
 #include <map>
 #include <string>
@@ -45,13 +44,7 @@ public:
 private:
     // A core that is still starting (a bus message may reach it before its memory has started) has
     // nothing to read yet and keeps nothing: the access is refused with the handler's own words.
-    static bool accessible()
-    {
-        if (NVRAMHandler::instanceForCore()->isAccessAllowed())
-            return true;
-        TRACE_FORCE_STREAM("NVRAMHandler : Access not yet allowed");
-        return false;
-    }
+    static bool accessible() { return NVRAMHandler::instanceForCore()->admitsAccess(); }
 
     using Key = std::pair<int32_t, std::string>;
 

@@ -40,7 +40,6 @@
 #include "TorvilanSequencerProgram.h"
 #include "TorvilanSimulator.h"
 #include "TotabSignal.h"
-#include "Trace.h"
 #include "ValveTagHandler.h"
 #include "VersionInfo.h"
 #include "VolumeUpdateSignal.h"
@@ -145,9 +144,8 @@ void removePresentHandle()
 NVRAMHandler* commandMemory(TotabSignal& command)
 {
     NVRAMHandler* nvram = NVRAMHandler::instanceForCore();
-    if (nvram != nullptr && !nvram->isAccessAllowed())
+    if (nvram != nullptr && !nvram->admitsAccess())
     {
-        TRACE_FORCE_STREAM("NVRAMHandler : Access not yet allowed");
         command.setReplyCode(REPLY_NOT_READY);
         return nullptr;
     }
