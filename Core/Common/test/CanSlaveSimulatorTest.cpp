@@ -249,11 +249,18 @@ TEST_F(CanSlaveSimulatorTest, ABadStoredVersionRecordIsNamedOnceAndTheRecordHold
     {
         SCOPED_TRACE(each.name);
         const std::vector<std::string> lines = StartOver({{suffix, each.file}});
-        EXPECT_EQ(each.reason != nullptr ? 1u : 0u, Naming(lines, path));
+        // The defaults cannot be written over a folder: that is named too.
+        const bool folder = !each.file;
+        EXPECT_EQ((each.reason != nullptr ? 1u : 0u) + (folder ? 1u : 0u), Naming(lines, path));
         if (each.reason != nullptr)
         {
             const std::string line = "VersionRecordSlaveSimulator: " + path + " is not read, " + each.reason +
                                      "; the record holds its defaults";
+            EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
+        }
+        if (folder)
+        {
+            const std::string line = "VersionRecordSlaveSimulator : cannot write " + path;
             EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
         }
         const bool read = each.reason == nullptr;
@@ -413,6 +420,26 @@ TEST_F(CanSlaveSimulatorTest, AFileThatCannotBeSavedIsNamedOnceAndTheNextSaveWri
     lines = saves(2, "after a new failure");
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), line));
     blocked(false);
+}
+
+// A version write that cannot be saved is still echoed and read back; its file is named once for the run
+// of failed writes, and the first write after it can be saved again puts the whole record there.
+TEST_F(CanSlaveSimulatorTest, AVersionRecordThatCannotBeSavedIsNamedOnceAndTheNextWriteSavesIt)
+{
+    const std::string path = FilePath("_VersionInfo.bin");
+    const std::string line = "VersionRecordSlaveSimulator : cannot write " + path;
+    std::filesystem::create_directories(path + ".tmp");  // the save's temporary file cannot be made
+    (void)LinesUntilMarker(core, "before the writes");
+    for (const char* board : {"BOARD-2", "BOARD-3"})
+        EXPECT_EQ(Join({5, 0, 11}, Text(board)), Ask(5, 0, Join({11}, Text(board))));
+    EXPECT_EQ(Join({5, 1, 11}, Text("BOARD-3")), Ask(5, 1, {11}));
+    const std::vector<std::string> lines = LinesUntilMarker(core, "after two failed writes");
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), line));
+    std::filesystem::remove(path + ".tmp");
+    EXPECT_EQ(Join({5, 0, 12}, Text("TARGET=X")), Ask(5, 0, Join({12}, Text("TARGET=X"))));
+    Restart();
+    EXPECT_EQ(Join({5, 1, 11}, Text("BOARD-3")), Ask(5, 1, {11}));
+    EXPECT_EQ(Join({5, 1, 12}, Text("TARGET=X")), Ask(5, 1, {12}));
 }
 
 TEST_F(CanSlaveSimulatorTest, AnsweredChangesArePendingWritesUntilTheNextSave)
