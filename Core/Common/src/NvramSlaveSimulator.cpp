@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -24,6 +25,23 @@ std::string NvramFault(const uint8_t* image, size_t)
     return SlaveImageFile::HoldsText(image, VERSION_FIELD_SIZE, true) ? "" : "its version field holds no text";
 }
 
+// The flash area a slave's memory keeps in the NVFLASH: two banks, each ending in a signature block of
+// two 32-bit little-endian words, 0x5A5AA5A5 and 32, that is intact in the bank in use.
+constexpr size_t BANK_SIZE = 8192;
+constexpr size_t SIGNATURE_BLOCK = 8184;
+constexpr uint8_t SIGNATURE_BYTES[] = {0xA5, 0xA5, 0x5A, 0x5A, 32, 0, 0, 0};
+
+// Why a stored NVFLASH cannot be used: it is neither an erased flash nor holds a signed bank.
+std::string NvflashFault(const uint8_t* image, size_t size)
+{
+    if (std::all_of(image, image + size, [](uint8_t byte) { return byte == 0xFF; }))
+        return "";
+    for (size_t bank = 0; bank + BANK_SIZE <= size; bank += BANK_SIZE)
+        if (std::equal(std::begin(SIGNATURE_BYTES), std::end(SIGNATURE_BYTES), image + bank + SIGNATURE_BLOCK))
+            return "";
+    return "it is neither erased nor holds a signed bank";
+}
+
 uint32_t AddressOf(const uint8_t* header)
 {
     return (static_cast<uint32_t>(header[0]) << 8) | header[1];
@@ -39,14 +57,15 @@ void TraceOutside(uint8_t command, const uint8_t* header)
 }  // namespace
 
 NvramSlaveSimulator::NvramSlaveSimulator()
-    : nvramFile(SlaveImageFile::PathOf(getTypeText(), getSerialText(), "_NVRAM.bin")),
-      nvflashFile(SlaveImageFile::PathOf(getTypeText(), getSerialText(), "_NVFLASH.bin"))
+    : nvramFile(SlaveImageFile::PathOf(getTypeText(), getSerialText(), "_NVRAM.bin"), READER),
+      nvflashFile(SlaveImageFile::PathOf(getTypeText(), getSerialText(), "_NVFLASH.bin"), READER)
 {
     std::memset(nvram, 0, sizeof nvram);
     // A new flash reads as erased.
     std::memset(nvflash, 0xFF, sizeof nvflash);
-    (void)SlaveImageFile::Read(nvramFile, nvram, sizeof nvram, READER, "the NVRAM starts afresh", NvramFault);
-    (void)SlaveImageFile::Read(nvflashFile, nvflash, sizeof nvflash, READER, "the NVFLASH starts erased");
+    (void)SlaveImageFile::Read(nvramFile.path(), nvram, sizeof nvram, READER, "the NVRAM starts afresh", NvramFault);
+    (void)SlaveImageFile::Read(nvflashFile.path(), nvflash, sizeof nvflash, READER, "the NVFLASH starts erased",
+                               NvflashFault);
 }
 
 NvramSlaveSimulator::~NvramSlaveSimulator()
@@ -56,8 +75,9 @@ NvramSlaveSimulator::~NvramSlaveSimulator()
 
 void NvramSlaveSimulator::save()
 {
-    SlaveImageFile::Write(nvramFile, nvram, sizeof nvram);
-    SlaveImageFile::Write(nvflashFile, nvflash, sizeof nvflash);
+    // A file that cannot be written is named by its writer; its image is written again with the next save.
+    (void)nvramFile.write(nvram, sizeof nvram);
+    (void)nvflashFile.write(nvflash, sizeof nvflash);
     unsaved.reset();
 }
 

@@ -6,11 +6,14 @@
 
 #include "CanSlaveSimulatorBase.h"
 #include "PendingWrites.h"
+#include "SlaveImageWriter.h"
 
 // Group 2 of a simulated slave: its NVRAM (3780 bytes) and NVFLASH (16384 bytes), kept in memory and in
 // the files "NVRAM/<type>_<serial>_NVRAM.bin" and "_NVFLASH.bin", saved every 5 s and when it is deleted;
-// a file that is missing or named as bad (not of the image's size, or an NVRAM that begins with no version
-// text) leaves its image fresh: the NVRAM zero, the NVFLASH erased;
+// a file that is missing or named as bad (not of the image's size, an NVRAM that begins with no version
+// text, or an NVFLASH that is neither erased nor holds a bank with its signature block) leaves its image
+// fresh: the NVRAM zero, the NVFLASH erased; a file that cannot be saved is named once for a run of
+// failed saves, and the image it keeps is saved again with the next;
 // the panic text and the reset reason are fixed texts. A change answered but not yet saved is a pending
 // write, so that the program's end waits for the next save.
 class NvramSlaveSimulator : public CanSlaveSimulatorBase
@@ -40,8 +43,8 @@ private:
     void fixedText(uint8_t command, const uint8_t* header, const char* text) const;
     void erase(uint8_t command, const uint8_t* header);
 
-    std::string nvramFile;
-    std::string nvflashFile;
+    SlaveImageWriter nvramFile;
+    SlaveImageWriter nvflashFile;
     uint8_t saveCounter = 0;
     std::optional<PendingWrites::Hold> unsaved;
     uint8_t nvram[NVRAM_SIZE];

@@ -80,21 +80,22 @@ bool HoldsText(const uint8_t* field, size_t size, bool mayFill)
     return mayFill;
 }
 
-void Write(const std::string& path, const uint8_t* image, size_t size)
+bool Write(const std::string& path, const uint8_t* image, size_t size)
 {
     const std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)
-        return;
+        return false;
     const bool written = std::fwrite(image, 1, size, file) == size;
     if (std::fclose(file) != 0 || !written)
     {
         std::remove(temporary.c_str());
-        return;
+        return false;
     }
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     if (error)
         std::remove(temporary.c_str());
+    return !error;
 }
 }  // namespace SlaveImageFile

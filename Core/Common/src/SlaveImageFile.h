@@ -23,6 +23,7 @@ bool Read(const std::string& path, uint8_t* image, size_t size, const char* read
 // the field or, when it may fill the field (mayFill), at its end.
 bool HoldsText(const uint8_t* field, size_t size, bool mayFill = false);
 // Writes the size bytes of image as the whole file, through a temporary file that takes the file's
-// place once complete; a file that cannot be written is left as it was.
-void Write(const std::string& path, const uint8_t* image, size_t size);
+// place once complete; a file that cannot be written (opened, written, closed or renamed) is left as it
+// was, and the answer is false.
+bool Write(const std::string& path, const uint8_t* image, size_t size);
 }  // namespace SlaveImageFile

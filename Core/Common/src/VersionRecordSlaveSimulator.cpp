@@ -8,6 +8,8 @@
 
 namespace
 {
+constexpr const char* READER = "VersionRecordSlaveSimulator";
+
 struct Default
 {
     uint8_t index;
@@ -63,21 +65,21 @@ std::string RecordFault(const uint8_t* image, size_t)
 }  // namespace
 
 VersionRecordSlaveSimulator::VersionRecordSlaveSimulator()
-    : recordFile(SlaveImageFile::PathOf(getTypeText(), getSerialText(), "_VersionInfo.bin"))
+    : recordFile(SlaveImageFile::PathOf(getTypeText(), getSerialText(), "_VersionInfo.bin"), READER)
 {
     std::memset(record, 0, sizeof record);
     for (const Default& each : TEXT_DEFAULTS)
         std::memcpy(record[each.index], each.text, std::strlen(each.text) + 1);
     record[14][0] = 1;
     record[15][0] = 1;
-    if (!SlaveImageFile::Read(recordFile, &record[0][0], sizeof record, "VersionRecordSlaveSimulator",
+    if (!SlaveImageFile::Read(recordFile.path(), &record[0][0], sizeof record, READER,
                               "the record holds its defaults", RecordFault))
         save();
 }
 
-void VersionRecordSlaveSimulator::save() const
+void VersionRecordSlaveSimulator::save()
 {
-    SlaveImageFile::Write(recordFile, &record[0][0], sizeof record);
+    (void)recordFile.write(&record[0][0], sizeof record);
 }
 
 void VersionRecordSlaveSimulator::handleMessage(uint8_t group, uint8_t command, const uint8_t* data,

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "CanSlaveSimulatorBase.h"
+#include "SlaveImageWriter.h"
 
 // Group 5 of a simulated slave: its version record of 16 fields of 128 bytes, kept in the file
-// "NVRAM/<type>_<serial>_VersionInfo.bin" as it is in memory and saved on every write.
+// "NVRAM/<type>_<serial>_VersionInfo.bin" as it is in memory and saved on every write; a file that cannot
+// be saved is named once for a run of failed saves, and the record it keeps is saved again with the next.
 class VersionRecordSlaveSimulator : public CanSlaveSimulatorBase
 {
 public:
@@ -24,8 +26,8 @@ public:
 private:
     void writeField(const uint8_t* data, uint8_t length);
     void readField(const uint8_t* data, uint8_t length) const;
-    void save() const;
+    void save();
 
-    std::string recordFile;
+    SlaveImageWriter recordFile;
     uint8_t record[FIELD_COUNT][FIELD_SIZE];
 };

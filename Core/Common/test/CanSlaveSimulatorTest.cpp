@@ -249,11 +249,18 @@ TEST_F(CanSlaveSimulatorTest, ABadStoredVersionRecordIsNamedOnceAndTheRecordHold
     {
         SCOPED_TRACE(each.name);
         const std::vector<std::string> lines = StartOver({{suffix, each.file}});
-        EXPECT_EQ(each.reason != nullptr ? 1u : 0u, Naming(lines, path));
+        // The defaults cannot be written over a folder: that is named too.
+        const bool folder = !each.file;
+        EXPECT_EQ((each.reason != nullptr ? 1u : 0u) + (folder ? 1u : 0u), Naming(lines, path));
         if (each.reason != nullptr)
         {
             const std::string line = "VersionRecordSlaveSimulator: " + path + " is not read, " + each.reason +
                                      "; the record holds its defaults";
+            EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
+        }
+        if (folder)
+        {
+            const std::string line = "VersionRecordSlaveSimulator : cannot write " + path;
             EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
         }
         const bool read = each.reason == nullptr;
@@ -269,8 +276,9 @@ TEST_F(CanSlaveSimulatorTest, ABadStoredVersionRecordIsNamedOnceAndTheRecordHold
 }
 
 // The NVRAM and the NVFLASH are read when their files hold their images whole, an NVRAM beginning with
-// the slave's version text or the zero of a fresh memory; a bad file is named once and its image starts
-// fresh: the NVRAM zero, the NVFLASH erased.
+// the slave's version text or the zero of a fresh memory, an NVFLASH erased or with a bank that ends in
+// its signature block; a bad file is named once and its image starts fresh: the NVRAM zero, the NVFLASH
+// erased.
 TEST_F(CanSlaveSimulatorTest, ABadStoredNvramOrNvflashIsNamedOnceAndItsImageStartsFresh)
 {
     Bytes nvram(3780, 0);
@@ -281,8 +289,19 @@ TEST_F(CanSlaveSimulatorTest, ABadStoredNvramOrNvflashIsNamedOnceAndItsImageStar
     full[0x100] = 0xA5;
     Bytes fresh(3780, 0);
     fresh[0x100] = 0xA5;
+    // Flash areas as the slave's memory leaves them: a bank in use ends in its signature block.
+    const Bytes signature = {0xA5, 0xA5, 0x5A, 0x5A, 32, 0, 0, 0};
     Bytes nvflash(16384, 0xFF);
     nvflash[0x100] = 0xA5;
+    std::copy(signature.begin(), signature.end(), nvflash.begin() + 8184);
+    Bytes bank0 = Random(16384);
+    bank0[0x100] = 0xA5;
+    std::copy(signature.begin(), signature.end(), bank0.begin() + 8184);
+    Bytes bank1 = bank0;
+    std::copy(signature.begin(), signature.end(), bank1.begin() + 8192 + 8184);
+    bank1[8184] = 0xFF;
+    Bytes wrongBlock = bank0;
+    wrongBlock[8184 + 4] = 31;
     const struct
     {
         const char* name;
@@ -304,7 +323,14 @@ TEST_F(CanSlaveSimulatorTest, ABadStoredNvramOrNvflashIsNamedOnceAndItsImageStar
         {"NVFLASH longer", "_NVFLASH.bin", Join(nvflash, {0xFF}), "it holds more than the 16384 bytes", 0xFF},
         {"NVFLASH empty", "_NVFLASH.bin", Bytes(), "it is empty", 0xFF},
         {"NVFLASH folder", "_NVFLASH.bin", std::nullopt, "it is a folder", 0xFF},
+        {"NVFLASH random", "_NVFLASH.bin", Random(16384), "it is neither erased nor holds a signed bank", 0xFF},
+        {"NVFLASH zero", "_NVFLASH.bin", Bytes(16384, 0), "it is neither erased nor holds a signed bank", 0xFF},
+        {"NVFLASH signature without its 32", "_NVFLASH.bin", wrongBlock, "it is neither erased nor holds a signed bank",
+         0xFF},
         {"NVFLASH good", "_NVFLASH.bin", nvflash, nullptr, 0xFF},
+        {"NVFLASH erased", "_NVFLASH.bin", Bytes(16384, 0xFF), nullptr, 0xFF},
+        {"NVFLASH bank 0 signed", "_NVFLASH.bin", bank0, nullptr, 0xFF},
+        {"NVFLASH bank 1 signed", "_NVFLASH.bin", bank1, nullptr, 0xFF},
     };
     for (const auto& each : cases)
     {
@@ -320,10 +346,10 @@ TEST_F(CanSlaveSimulatorTest, ABadStoredNvramOrNvflashIsNamedOnceAndItsImageStar
             EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
         }
         const uint8_t command = flash ? 4 : 0;
-        const uint8_t kept = each.reason == nullptr ? 0xA5 : each.fresh;
-        EXPECT_EQ(Bytes({2, command, 0x01, 0x00, 2, kept, each.fresh}), Ask(2, command, {0x01, 0x00, 2}));
-        EXPECT_EQ(Bytes({2, command, 0x00, 0x00, 1, each.reason == nullptr && !flash ? (*each.file)[0] : each.fresh}),
-                  Ask(2, command, {0x00, 0x00, 1}));
+        // A byte of the image: the file's when it was read.
+        const auto at = [&](size_t offset) { return each.reason == nullptr ? (*each.file)[offset] : each.fresh; };
+        EXPECT_EQ(Bytes({2, command, 0x01, 0x00, 2, at(0x100), at(0x101)}), Ask(2, command, {0x01, 0x00, 2}));
+        EXPECT_EQ(Bytes({2, command, 0x00, 0x00, 1, at(0)}), Ask(2, command, {0x00, 0x00, 1}));
         // The other file is missing: its image is fresh, unnamed.
         EXPECT_EQ(Bytes({2, uint8_t(4 - command), 0x01, 0x00, 1, flash ? uint8_t(0) : uint8_t(0xFF)}),
                   Ask(2, uint8_t(4 - command), {0x01, 0x00, 1}));
@@ -349,9 +375,71 @@ TEST_F(CanSlaveSimulatorTest, AnNvramWriteReachesTheFileWithTheFiftiethTickOrAnO
     EXPECT_EQ(0xA3, FileBytes("_NVRAM.bin").at(0x0104));
 
     EXPECT_EQ(Bytes({2, 5, 0x00, 0x10, 2}), Ask(2, 5, {0x00, 0x10, 2, 0x55, 0x66}));
+    // The bank's signature block, as the slave's memory writes it.
+    EXPECT_EQ(Bytes({2, 5, 0x1F, 0xF8, 8}), Ask(2, 5, {0x1F, 0xF8, 8, 0xA5, 0xA5, 0x5A, 0x5A, 32, 0, 0, 0}));
     Restart();
     EXPECT_EQ(Bytes({2, 4, 0x00, 0x10, 2, 0x55, 0x66}), Ask(2, 4, {0x00, 0x10, 2}));
     EXPECT_EQ(Bytes({2, 0, 0x01, 0x04, 1, 0xA3}), Ask(2, 0, {0x01, 0x04, 1}));
+}
+
+// A save that cannot write a file names it once for the whole run of failed saves; the image keeps the
+// answered change, and the first save that can write the file again puts it there. A later failure is
+// named again.
+TEST_F(CanSlaveSimulatorTest, AFileThatCannotBeSavedIsNamedOnceAndTheNextSaveWritesItsImage)
+{
+    const std::string path = FilePath("_NVRAM.bin");
+    const std::string line = "NvramSlaveSimulator : cannot write " + path;
+    // A folder in the place of the save's temporary file: the file cannot be written.
+    const auto blocked = [&](bool block) {
+        if (block)
+            std::filesystem::create_directories(path + ".tmp");
+        else
+            std::filesystem::remove(path + ".tmp");
+    };
+    // Saves count saves; the read after them answers once they are done.
+    const auto saves = [&](int count, const char* marker) {
+        Ticks(50 * count);
+        EXPECT_FALSE(Ask(2, 0, {0x01, 0x00, 1}).empty());
+        return LinesUntilMarker(core, marker);
+    };
+    blocked(true);
+    (void)LinesUntilMarker(core, "before the saves");
+    ASSERT_EQ(Bytes({2, 1, 0x01, 0x00, 1}), Ask(2, 1, {0x01, 0x00, 1, 0xA7}));
+    std::vector<std::string> lines = saves(3, "after three failed saves");
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), line));
+    EXPECT_EQ(0u, Naming(lines, FilePath("_NVFLASH.bin")));
+    EXPECT_TRUE(FileBytes("_NVRAM.bin").empty());
+    EXPECT_EQ(Bytes({2, 0, 0x01, 0x00, 1, 0xA7}), Ask(2, 0, {0x01, 0x00, 1}));
+
+    blocked(false);
+    EXPECT_EQ(0u, Naming(saves(1, "after a save with room"), path));
+    ASSERT_EQ(3780u, FileBytes("_NVRAM.bin").size());
+    EXPECT_EQ(0xA7, FileBytes("_NVRAM.bin").at(0x100));
+
+    blocked(true);
+    lines = saves(2, "after a new failure");
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), line));
+    blocked(false);
+}
+
+// A version write that cannot be saved is still echoed and read back; its file is named once for the run
+// of failed writes, and the first write after it can be saved again puts the whole record there.
+TEST_F(CanSlaveSimulatorTest, AVersionRecordThatCannotBeSavedIsNamedOnceAndTheNextWriteSavesIt)
+{
+    const std::string path = FilePath("_VersionInfo.bin");
+    const std::string line = "VersionRecordSlaveSimulator : cannot write " + path;
+    std::filesystem::create_directories(path + ".tmp");  // the save's temporary file cannot be made
+    (void)LinesUntilMarker(core, "before the writes");
+    for (const char* board : {"BOARD-2", "BOARD-3"})
+        EXPECT_EQ(Join({5, 0, 11}, Text(board)), Ask(5, 0, Join({11}, Text(board))));
+    EXPECT_EQ(Join({5, 1, 11}, Text("BOARD-3")), Ask(5, 1, {11}));
+    const std::vector<std::string> lines = LinesUntilMarker(core, "after two failed writes");
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), line));
+    std::filesystem::remove(path + ".tmp");
+    EXPECT_EQ(Join({5, 0, 12}, Text("TARGET=X")), Ask(5, 0, Join({12}, Text("TARGET=X"))));
+    Restart();
+    EXPECT_EQ(Join({5, 1, 11}, Text("BOARD-3")), Ask(5, 1, {11}));
+    EXPECT_EQ(Join({5, 1, 12}, Text("TARGET=X")), Ask(5, 1, {12}));
 }
 
 TEST_F(CanSlaveSimulatorTest, AnsweredChangesArePendingWritesUntilTheNextSave)

@@ -3,7 +3,7 @@
 #include "FileReplacement.h"
 #include "FileSystem.h"
 #include "PendingWrites.h"
-#include "TraceForced.h"
+#include "StoredFileNotice.h"
 
 #include <cstdio>
 
@@ -17,6 +17,16 @@ int32_t NVRAMFile::Read(const std::string& path, uint8_t* destination, int32_t l
     return static_cast<int32_t>(read);
 }
 
+bool NVRAMFile::HoldsMoreThan(const std::string& path, int32_t size)
+{
+    FILE* file = FileSystem::fopenShared(FileSystem::FLASH, path, "rb");
+    if (file == nullptr)
+        return false;
+    const bool more = std::fseek(file, size, SEEK_SET) == 0 && std::fgetc(file) != EOF;
+    (void)FileSystem::fclose(file);  // only read
+    return more;
+}
+
 bool NVRAMFile::Write(const std::string& path, const std::string& bytes)
 {
     const PendingWrites::Hold writing;
@@ -25,7 +35,7 @@ bool NVRAMFile::Write(const std::string& path, const std::string& bytes)
         FileSystem::mkdirShared(FileSystem::FLASH, path.substr(0, slash));
     const bool written = FileReplacement::Write(FileSystem::FLASH, path, FileReplacement::SHARED, bytes);
     if (!written)
-        TRACE_FORCE_STREAM("NVRAMHandler : cannot write " << path);
+        StoredFileNotice::ReportUnwritten("NVRAMHandler", path);
     return written;
 }
 

@@ -35,12 +35,16 @@ void NVRAMImageStorage::load()
         if (read < 0)
             continue;
         rescueRead = path == &rescue;
-        kept = read == used;
+        // A file may hold more than the used bytes (a layout that has shrunk), never more than the image.
+        const int32_t imageSize = static_cast<int32_t>(image.size());
+        const bool longer = read == used && NVRAMFile::HoldsMoreThan(*path, imageSize);
+        kept = read == used && !longer;
         if (!kept)
         {
             StoredFileNotice::Report("NVRAMHandler", *path,
-                                     "it holds " + std::to_string(read) + " of the " + std::to_string(used) +
-                                         " used bytes",
+                                     longer ? "it holds more than the " + std::to_string(imageSize) + " bytes of the image"
+                                            : "it holds " + std::to_string(read) + " of the " + std::to_string(used) +
+                                                  " used bytes",
                                      "the memory starts COLD");
         }
         return;

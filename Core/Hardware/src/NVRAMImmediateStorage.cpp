@@ -25,18 +25,22 @@ void NVRAMImmediateStorage::load()
     int32_t page = 0;
     for (; page < PAGES; ++page)
     {
-        const int32_t read = NVRAMFile::Read(pageFile(page), &image[static_cast<size_t>(page * PAGE_SIZE)], PAGE_SIZE);
-        if (read == PAGE_SIZE)
+        const std::string path = pageFile(page);
+        const int32_t read = NVRAMFile::Read(path, &image[static_cast<size_t>(page * PAGE_SIZE)], PAGE_SIZE);
+        const bool longer = read == PAGE_SIZE && NVRAMFile::HoldsMoreThan(path, PAGE_SIZE);
+        if (read == PAGE_SIZE && !longer)
             continue;
-        // Without page 0 nothing was kept. A page below the used end that is missing or cut leaves the
-        // memory incomplete: it starts afresh rather than with zeros in the middle of kept data.
+        // Without page 0 nothing was kept. A page below the used end that is missing, cut or longer than a
+        // page leaves the memory incomplete or holds what no page holds: it starts afresh rather than with
+        // zeros in the middle of kept data; the COLD start writes its pages at their size.
         if (page == 0 && read < 0)
             kept = false;
         else if (page == 0 || page * PAGE_SIZE < used)
         {
-            StoredFileNotice::Report("NVRAMHandler", pageFile(page),
-                                     read < 0 ? "it is missing" : "it holds " + std::to_string(read) + " of 1024 bytes",
-                                     "the immediate memory starts COLD");
+            const std::string reason = read < 0 ? "it is missing"
+                                       : longer ? "it holds more than 1024 bytes"
+                                                : "it holds " + std::to_string(read) + " of 1024 bytes";
+            StoredFileNotice::Report("NVRAMHandler", path, reason, "the immediate memory starts COLD");
             kept = false;
         }
         break;

@@ -246,6 +246,61 @@ TEST_F(NVRAMHandlerTest, ASecondStartIsColdWhenTheVersionOrTheFlagOrAMissingPage
     }
 }
 
+// A file longer than it can be (a page file longer than its page, an image file longer than its image) is
+// named once and its storage starts COLD, which writes the file again at its size; an image file longer
+// only than the used bytes (the layout has shrunk) is read.
+TEST_F(NVRAMHandlerTest, AFileLongerThanItCanBeIsNamedAndWrittenAgainAtItsSize)
+{
+    const Bytes written = {9, 8, 7, 6};
+    const struct
+    {
+        const char* file;
+        size_t appended;
+        const char* reason;  // none: the file is read
+        std::array<Bytes, 3> expected;
+        size_t size;  // after the start
+    } cases[] = {
+        {"NV_IMMEDIATE_0.bin", 200000, "it holds more than 1024 bytes; the immediate memory starts COLD",
+         {DEFAULTS, written, written}, 1024},
+        {"NV_POWER.bin", 200000, "it holds more than the 102400 bytes of the image; the memory starts COLD",
+         {written, written, DEFAULTS}, 34},
+        {"NV_PERIODIC.bin", 200000, "it holds more than the 20480 bytes of the image; the memory starts COLD",
+         {written, DEFAULTS, written}, 34},
+        {"NV_POWER.bin", 100, nullptr, {written, written, written}, 34},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.file) + " with " + std::to_string(test.appended) + " bytes appended");
+        std::filesystem::remove_all(Flash("System"));
+        NVRAMHandlerProcess::resetFirstStartResult();
+        {
+            StaticAndModule first;
+            first.staticCore.Init(1, 6);
+            for (int32_t handle : {first.blocks.immediate, first.blocks.periodic, first.blocks.power})
+                first.module.Write(handle, written);
+            first.staticCore.DeInit(1, 6);
+        }
+        Put(Nv(test.file), Content(Nv(test.file)) + std::string(test.appended, '\x5A'));
+        NVRAMHandlerProcess::resetFirstStartResult();
+        FileSystemForcedLines lines;
+        StaticAndModule cores;
+        cores.staticCore.Init(1, 6);
+        EXPECT_EQ(test.expected, cores.blocks.Read(cores.module));
+        const Strings named = lines.Get();
+        EXPECT_EQ(test.reason != nullptr ? 1 : 0,
+                  std::count_if(named.begin(), named.end(),
+                                [&](const std::string& line) { return line.find(test.file) != std::string::npos; }))
+            << ::testing::PrintToString(named);
+        if (test.reason != nullptr)
+        {
+            const std::string line = std::string("NVRAMHandler: System/NV/") + test.file + " is not read, " + test.reason;
+            EXPECT_NE(named.end(), std::find(named.begin(), named.end(), line)) << line;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return Content(Nv(test.file)).size() == test.size; }))
+            << Content(Nv(test.file)).size();
+    }
+}
+
 // A version text that fills the 30-byte field holds no NUL: it is compared on its 30 bytes; a longer
 // one panics.
 // A version of thirty characters fills the version field; a longer one, from stored version values, is

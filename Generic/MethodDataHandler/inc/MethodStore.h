@@ -44,6 +44,8 @@ public:
     bool clearMarkersNamed(const std::string& name);
 
     void writeAnnotation(const std::string& text);
+    // The annotation of the file; a file that holds none is named in a forced trace line, and the
+    // annotation is empty.
     std::string readAnnotation() const;
 
     // The method names in ascending byte-wise order.
@@ -64,8 +66,8 @@ public:
     // False when one of the data files could not be deleted.
     bool deleteAllDataFiles();
 
-    // The text of a file of the drive; empty when it cannot be read.
-    std::string readText(const std::string& path) const;
+    // The text of a file of the drive, at most limit bytes of it; empty when it cannot be read.
+    std::string readText(const std::string& path, size_t limit = std::string::npos) const;
     // Writes text whole in place of the file; false when that failed and the old file is kept.
     bool writeText(const std::string& path, const std::string& text);
 

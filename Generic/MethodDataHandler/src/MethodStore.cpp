@@ -1,5 +1,6 @@
 #include "MethodStore.h"
 
+#include "AnnotationFile.h"
 #include "FileReplacement.h"
 #include "MethodText.h"
 #include "StoredFileNotice.h"
@@ -60,7 +61,7 @@ std::vector<std::string> MethodStore::namesIn(const char* folder) const
     return names;
 }
 
-std::string MethodStore::readText(const std::string& path) const
+std::string MethodStore::readText(const std::string& path, size_t limit) const
 {
     FILE* file = FileSystem::fopen(drive, path, "rb");
     if (file == nullptr)
@@ -68,7 +69,8 @@ std::string MethodStore::readText(const std::string& path) const
     std::string text;
     char buffer[4096];
     size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (text.size() < limit &&
+           (count = std::fread(buffer, 1, std::min(sizeof buffer, limit - text.size()), file)) > 0)
         text.append(buffer, count);
     (void)FileSystem::fclose(file);
     return text;
@@ -126,12 +128,18 @@ bool MethodStore::clearMarkersNamed(const std::string& name)
 
 void MethodStore::writeAnnotation(const std::string& text)
 {
-    (void)writeText(pathOf(ADMIN_FOLDER, ANNOTATION_FILE), text + "\n");
+    (void)writeText(pathOf(ADMIN_FOLDER, ANNOTATION_FILE), AnnotationFile::write(text));
 }
 
 std::string MethodStore::readAnnotation() const
 {
-    return firstLine(readText(pathOf(ADMIN_FOLDER, ANNOTATION_FILE)));
+    const std::string path = pathOf(ADMIN_FOLDER, ANNOTATION_FILE);
+    // One byte beyond a good file's tells a longer one.
+    std::string fault;
+    const std::string annotation = AnnotationFile::read(readText(path, AnnotationFile::maxSize() + 1), fault);
+    if (!fault.empty())
+        StoredFileNotice::Report("MethodStore", path, fault, "the annotation is empty");
+    return annotation;
 }
 
 std::vector<std::string> MethodStore::methodNames() const

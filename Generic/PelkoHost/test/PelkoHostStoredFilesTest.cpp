@@ -1,6 +1,8 @@
+#include "ResidentMemory.h"
 #include "RunningHost.h"
 #include "SmallDrive.h"
 #include "TestFolder.h"
+#include "TextOccurrences.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,8 @@
 
 // The program's stored files seen from outside: a file being replaced over the file-transfer unit stays
 // until its last block has come, non-volatile blocks survive a kill in the middle of their writes, the
-// temporary files that a kill leaves are gone at the next start, and a stored file that is cut or holds
-// garbage is named in the trace output with what was kept.
+// temporary files that a kill leaves are gone at the next start, and a stored file that is cut, longer
+// than it can be or holds garbage is named in the trace output with what was kept.
 namespace
 {
 constexpr unsigned TRANSFER_ADDRESS = 231;
@@ -25,6 +27,9 @@ constexpr unsigned KILL_ADDRESS = 232;
 constexpr unsigned LEFTOVER_ADDRESS = 233;
 constexpr unsigned DAMAGED_ADDRESS = 234;
 constexpr unsigned FULL_FLASH_ADDRESS = 221;
+constexpr unsigned LONG_NV_ADDRESS = 237;
+constexpr unsigned ANNOTATION_ADDRESS = 242;
+constexpr size_t FIFTY_MEGABYTES = 50u << 20;
 
 // The buffers of a file-transfer unit: one of 4096 bytes each way.
 constexpr char TRANSFER_BUFFERS[] = "\x01\x10\x00\x01\x10\x00";
@@ -283,5 +288,95 @@ TEST(PelkoHostStoredFilesTest, ANameThatAFullFlashCannotTakeIsRefusedAndTheOldOn
     InputRun run(root, FULL_FLASH_ADDRESS);
     ASSERT_TRUE(run.Ready());
     EXPECT_EQ("RA 00000 NAME \"old\"", run.Ask("NAME?"));
+}
+
+// A page file and the power-fail image with 50 MB appended are each named once as they are read; the
+// memory starts COLD, which writes them again at their size, and so they are after the stop.
+TEST(PelkoHostStoredFilesTest, NonVolatileFilesWithMegabytesAppendedAreNamedAndWrittenAgainAtTheirSize)
+{
+    TestFolder root("PelkoHostStoredFilesLongNv");
+    const std::string nv = root.Path() + "/FLASH/System/NV/";
+    {
+        InputRun first(root, LONG_NV_ADDRESS);
+        ASSERT_TRUE(first.Ready());
+        ASSERT_EQ(0, first.host.Stop());
+    }
+    const struct
+    {
+        const char* file;
+        const char* reason;
+        size_t size = 0;
+    } files[] = {
+        {"NV_IMMEDIATE_0.bin", "it holds more than 1024 bytes; the immediate memory starts COLD",
+         TestFolder::Read(nv + "NV_IMMEDIATE_0.bin").size()},
+        {"NV_POWER.bin", "it holds more than the 102400 bytes of the image; the memory starts COLD",
+         TestFolder::Read(nv + "NV_POWER.bin").size()},
+    };
+    for (const auto& each : files)
+        TestFolder::Write(nv + each.file, TestFolder::Read(nv + each.file) + std::string(FIFTY_MEGABYTES, 'x'));
+    InputRun run(root, LONG_NV_ADDRESS);
+    ASSERT_TRUE(run.Ready());
+    ChildProcess& program = run.host.Program();
+    for (const auto& each : files)
+    {
+        const std::string line = std::string("NVRAMHandler: System/NV/") + each.file + " is not read, " + each.reason;
+        EXPECT_TRUE(program.WaitForErrorText(line + "\n")) << line << "\n" << program.ErrorOutput();
+    }
+    EXPECT_EQ(0, run.host.Stop());
+    for (const auto& each : files)
+    {
+        EXPECT_EQ(1u, Occurrences(program.ErrorOutput(), std::string("System/NV/") + each.file)) << program.ErrorOutput();
+        EXPECT_EQ(each.size, std::filesystem::file_size(nv + each.file)) << each.file;
+    }
+}
+
+// An annotation file of garbage, or 50 MB longer than its line, is named once as it is read and the
+// annotation is empty; the program takes no more of the longer file into its memory than of a good one.
+TEST(PelkoHostStoredFilesTest, AGarbageOrLengthenedAnnotationFileIsNamedAndNotTakenIntoMemory)
+{
+    TestFolder root("PelkoHostStoredFilesAnnotation");
+    const std::string annotation = root.Path() + "/FLASH/" + CORE + "_Local/FileData/Admin/actAnno.ano";
+    {
+        InputRun first(root, ANNOTATION_ADDRESS);
+        ASSERT_TRUE(first.Ready());
+        ASSERT_EQ("RA 00000 FILE:ANNO \"first run\"", first.Ask("FILE:ANNO \"first run\""));
+        ASSERT_EQ(0, first.host.Stop());
+    }
+    const std::string good = TestFolder::Read(annotation);
+    ASSERT_EQ("first run\n", good);
+    const struct
+    {
+        const char* name;
+        std::string file;
+        const char* reason;  // none: read
+    } cases[] = {
+        {"good", good, nullptr},
+        {"garbage", std::string("\x8F\x00\x13garb\xFF\nage\x02", 13), "it holds a zero byte"},
+        {"50 MB longer", good + std::string(FIFTY_MEGABYTES, 'x'), "it holds more than one line"},
+    };
+    size_t goodPeak = 0;
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        TestFolder::Write(annotation, each.file);
+        InputRun run(root, ANNOTATION_ADDRESS);
+        ASSERT_TRUE(run.Ready());
+        ChildProcess& program = run.host.Program();
+        EXPECT_EQ(each.reason != nullptr ? "RA 00000 FILE:ANNO \"\"" : "RA 00000 FILE:ANNO \"first run\"",
+                  run.Ask("FILE:ANNO?"));
+        const size_t peak = PeakResidentMegabytes(program.Pid());
+        EXPECT_EQ(0, run.host.Stop());
+        EXPECT_EQ(each.reason != nullptr ? 1u : 0u, Occurrences(program.ErrorOutput(), "FileData/Admin/actAnno.ano"))
+            << program.ErrorOutput();
+        if (each.reason == nullptr)
+        {
+            goodPeak = peak;
+            continue;
+        }
+        const std::string line = std::string("MethodStore: FileData/Admin/actAnno.ano is not read, ") + each.reason +
+                                 "; the annotation is empty\n";
+        EXPECT_EQ(1u, Occurrences(program.ErrorOutput(), line)) << program.ErrorOutput();
+        EXPECT_LE(peak, goodPeak + GROWTH_LIMIT_MB);
+    }
 }
 }  // namespace

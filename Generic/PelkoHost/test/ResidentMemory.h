@@ -17,14 +17,26 @@
 // well below what keeping the flood would take, also with a sanitizer's shadow memory.
 constexpr size_t GROWTH_LIMIT_MB = 32;
 
-inline size_t ResidentMegabytes(pid_t pid)
+// The megabytes of the field of the process's status ("VmRSS:", "VmHWM:").
+inline size_t StatusMegabytes(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoul(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0)
+            return std::stoul(line.substr(field.size())) / 1024;
     return 0;
+}
+
+inline size_t ResidentMegabytes(pid_t pid)
+{
+    return StatusMegabytes(pid, "VmRSS:");
+}
+
+// The most the process has kept resident at any one moment so far.
+inline size_t PeakResidentMegabytes(pid_t pid)
+{
+    return StatusMegabytes(pid, "VmHWM:");
 }
 
 // The environment of a program whose resident memory a test measures, so that what stays resident is

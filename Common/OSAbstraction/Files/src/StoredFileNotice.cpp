@@ -7,3 +7,8 @@ void StoredFileNotice::Report(const std::string& reader, const std::string& path
 {
     TRACE_FORCE_STREAM(reader << ": " << path << " is not read, " << reason << "; " << kept);
 }
+
+void StoredFileNotice::ReportUnwritten(const std::string& writer, const std::string& path)
+{
+    TRACE_FORCE_STREAM(writer << " : cannot write " << path);
+}
