@@ -1,10 +1,11 @@
 #include "CollectorCluster.h"
-#include "CoreEventController.h"
 #include "ControllerShell.h"
+#include "CoreEventController.h"
 #include "DiagController.h"
 #include "HostListings.h"
 #include "RunningHost.h"
 #include "TestFolder.h"
+#include "TextOccurrences.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ namespace
 {
 constexpr int FRACTION_COLLECTOR_BLOCK = 4;
 constexpr int OTHER_CORE_BLOCK = 5;
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 TEST(PelkoHostFractionCollectionTest, TheCoreRunsTheProcessAndItsShellCommandsAnswerInItsBlockOnly)
 {
@@ -137,7 +130,7 @@ TEST(PelkoHostFractionCollectionTest, TheDevicesMachinesFollowTheirTriggersAndTe
     EXPECT_TRUE(program.WaitForErrorTextAfter("DeviceFractionCollection::handleEndPrepareSignal()", from))
         << program.ErrorOutput().substr(from);
     EXPECT_EQ("FC_No_Prepare", StateOf(program, "FC_Prepare_STM"));
-    EXPECT_EQ(1u, Count(program.ErrorOutput().substr(from), beginLine));
+    EXPECT_EQ(1u, Occurrences(program.ErrorOutput().substr(from), beginLine));
     EXPECT_FALSE(ConditionTrue(program, 208));
 
     // A calibration, ended by trigger 7, which also aborts the rinse-needle program (event 105).

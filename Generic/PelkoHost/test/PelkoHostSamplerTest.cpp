@@ -2,6 +2,7 @@
 #include "ShellFunctionList.h"
 #include "SmallDrive.h"
 #include "TestFolder.h"
+#include "TextOccurrences.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@
 // its process and trace scopes.
 namespace
 {
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 // The first stop line of a wash pump after its last start line in output, up to the line's end.
 std::string FirstStopAfterLastStart(const std::string& output, const std::string& pump)
 {
@@ -44,7 +37,7 @@ bool AbortsDone(SamplerController& sampler, size_t aborts)
     std::string record;
     const bool done = WaitUntil([&] {
         record = sampler.DiagBuffer("ABRT");
-        return Count(record, ", 122\n") == aborts;
+        return Occurrences(record, ", 122\n") == aborts;
     });
     EXPECT_TRUE(done) << record;
     return done;
@@ -147,7 +140,7 @@ TEST(PelkoHostSamplerTest, ANewSampleStateIsTracedOnlyWhenItChanges)
                                    {"SAMPLE:STATE 1", "RA 00000 SAMPLE:STATE 1"},
                                    {"SAMPLE:STATE 2", "RA 00000 SAMPLE:STATE 2"}});
     ASSERT_TRUE(started.WaitForOutput("NewCosySampleState: 1 -> 2", from));
-    EXPECT_EQ(1u, Count(started.host.Program().ErrorOutput().substr(from), "NewCosySampleState: 0 -> 1"));
+    EXPECT_EQ(1u, Occurrences(started.host.Program().ErrorOutput().substr(from), "NewCosySampleState: 0 -> 1"));
 }
 
 TEST(PelkoHostSamplerTest, TheNeedleCommandsAnswerAtOnceAndAFailedMoveEndsWithTheLinksCodeAndOneFailureEntry)
@@ -189,7 +182,7 @@ TEST(PelkoHostSamplerTest, TheNeedleCommandsAnswerAtOnceAndAFailedMoveEndsWithTh
     EXPECT_EQ("0", sampler.NextEvent("EV 33197"));
 
     const std::string log = sampler.DiagBuffer("OBSFAIL");
-    EXPECT_EQ(std::size(moves), Count(log, ", DeviceTransportLink,")) << log;
+    EXPECT_EQ(std::size(moves), Occurrences(log, ", DeviceTransportLink,")) << log;
     for (const auto& move : moves)
         EXPECT_NE(std::string::npos, log.find(move.request)) << move.request << "\n" << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("\n[0-9]+, Time,Device,Error\\[Num\\], ActionInfo\n"))) << log;
@@ -507,7 +500,7 @@ TEST(PelkoHostInjectionValveTest, TheDriveAndDepressurisingParametersAreSetAndQu
     // Before the first move the moves' buffer holds only its column line.
     const std::string moves = started.sampler.DiagBuffer("InjValveMoves");
     EXPECT_TRUE(std::regex_search(moves, std::regex("\n[0-9]+, Txt,ANo,ANs,ANc,STo,STc,STDe,STDc,Flag,Time,Deg/s\n"))) << moves;
-    EXPECT_EQ(Count(moves, "Txt,"), 1u) << moves;
+    EXPECT_EQ(Occurrences(moves, "Txt,"), 1u) << moves;
 }
 
 // A controller fits the preparative pod, initialises the valve and switches it: leaving the main pass

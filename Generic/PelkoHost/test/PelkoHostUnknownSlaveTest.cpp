@@ -1,6 +1,7 @@
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
 #include "TestFolder.h"
+#include "TextOccurrences.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@
 // once, and the slaves of the other types beside it start as they would without it.
 namespace
 {
-size_t Occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(PelkoHostUnknownSlaveTest, ASlaveOfNoCoreTypeIsNamedOnceAndTheOthersStart)
 {
     const std::vector<std::string> types = {"P5107K", "P5199K", "P5109K"};
