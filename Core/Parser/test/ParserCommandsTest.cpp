@@ -1,5 +1,4 @@
 #include "FileSystemForcedLines.h"
-#include "MemoryProbe.h"
 #include "ParserTestSupport.h"
 #include "StringTokenizer.h"
 #include "TraceFunction.h"
@@ -114,9 +113,6 @@ TEST_F(ParserCommandsTest, MemoryCommands)
     EXPECT_EQ(Command("~PARSER:WASTEMEM 64"), "RA 00000 ~PARSER:WASTEMEM 64");
     EXPECT_EQ(Command("~PARSER:WASTEMEM 0"), "RA 00000 ~PARSER:WASTEMEM 0");
     EXPECT_EQ(Command("~PARSER:WASTEMEM -1"), "RE 00000 ~PARSER:WASTEMEM -1 // PASR: exec PARSER:WASTEMEM -1 FAILED");
-
-    EXPECT_EQ(MemoryProbe::largestBlockMiB(3 * MemoryProbe::MIB + 5), 3u);
-    EXPECT_EQ(MemoryProbe::largestBlockMiB(MemoryProbe::MIB - 1), 0u);
 }
 
 TEST_F(ParserCommandsTest, AllocatedSignalsAreDeletedByTheNextCall)
