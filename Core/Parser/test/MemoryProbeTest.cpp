@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 
 namespace
@@ -12,7 +11,7 @@ constexpr uint64_t GIB = 1024 * MIB;
 
 // The probe of "~PARSER:CHECKMEM 0" runs on the Parser of a core, which answers no other controller
 // meanwhile: whatever memory is free (up to its limit), it finds the largest block in a few tries, each
-// try the allocation of one block.
+// try the allocation of one block, and in one where the whole limit fits.
 TEST(MemoryProbeTest, TheLargestBlockIsFoundInFewTriesWhateverMemoryIsFree)
 {
     struct Case
@@ -21,15 +20,18 @@ TEST(MemoryProbeTest, TheLargestBlockIsFoundInFewTriesWhateverMemoryIsFree)
         // The largest block that the allocator serves.
         uint64_t served;
         uint64_t largestMiB;
+        unsigned maxTries;
     };
     const Case cases[] = {
-        {3 * MIB + 5, UINT64_MAX, 3},
-        {MIB - 1, UINT64_MAX, 0},
-        {10 * MIB, 10 * MIB, 10},
-        {64 * GIB, 0, 0},
-        {64 * GIB, 700 * MIB, 700},
-        {64 * GIB, 700 * MIB - 1, 699},
-        {1024 * GIB, 1024 * GIB, 1024 * 1024},
+        {3 * MIB + 5, UINT64_MAX, 3, 1},
+        {MIB - 1, UINT64_MAX, 0, 0},
+        {10 * MIB, 10 * MIB, 10, 1},
+        {1024 * GIB, 1024 * GIB, 1024 * 1024, 1},
+        // Halving the range of sizes between the limit and none: 65536 MiB in 17 steps.
+        {64 * GIB, 0, 0, 18},
+        {64 * GIB, 700 * MIB, 700, 18},
+        {64 * GIB, 700 * MIB - 1, 699, 18},
+        {64 * GIB, 64 * GIB - 1, 65535, 18},
     };
     for (const Case& each : cases)
     {
@@ -41,8 +43,7 @@ TEST(MemoryProbeTest, TheLargestBlockIsFoundInFewTriesWhateverMemoryIsFree)
             return size <= each.served;
         });
         EXPECT_EQ(each.largestMiB, found);
-        // Halving the range of sizes between the limit and none.
-        EXPECT_LE(tries, std::bit_width(each.limit / MIB + 1));
+        EXPECT_LE(tries, each.maxTries);
     }
 }
 
