@@ -212,9 +212,11 @@ uint16_t RunTimer::nextStamp(uint16_t stamp)
     return stamp >= LAST_STAMP ? 1 : static_cast<uint16_t>(stamp + 1);
 }
 
+// Compared before the addition: a controller may set an id to LAST_ID itself, whose successor is no
+// 32-bit number.
 int32_t RunTimer::advanceId(int32_t id)
 {
-    return id + 1 >= LAST_ID || id < 0 ? 1 : id + 1;
+    return id >= LAST_ID - 1 || id < 0 ? 1 : id + 1;
 }
 
 void RunTimer::SetHeadStartSink(HeadStartSink sink)

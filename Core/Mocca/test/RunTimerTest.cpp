@@ -251,6 +251,34 @@ TEST_F(RunTimerTest, IdsAndStampsSurviveARestartOfTheCore)
     EXPECT_EQ(4094, runTimer->getCurrentStamp());
 }
 
+// An id advances by one at each analysis or run start, and one that would reach 2147483647 becomes 1: so
+// does 2147483647 itself, which a controller may set.
+TEST_F(RunTimerTest, IdsAdvanceByOneAndFromTheirLastTwoValuesTo1)
+{
+    const struct
+    {
+        const char* set;
+        const char* next;
+    } cases[] = {
+        {"5", "6"},
+        {"2147483645", "2147483646"},
+        {"2147483646", "1"},
+        {"2147483647", "1"},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.set);
+        for (const std::string id : {"~ANID", "~RUID"})
+            EXPECT_EQ("RA 00000 " + id + " " + each.set, Ask(id + " " + each.set));
+        StartAnalysis();
+        EXPECT_EQ("RA 00000 RUNL", Ask("RUNL"));
+        EXPECT_EQ("RA 00000 STPR", Ask("STPR"));
+        ToRunTimer(new ClockASPSignal(false, ClockASPSignal::KIND_ANALYSIS));
+        for (const std::string id : {"~ANID", "~RUID"})
+            EXPECT_EQ("RA 00000 " + id + " " + each.next, Ask(id + "?"));
+    }
+}
+
 TEST_F(RunTimerTest, AbortStopsEverythingAndSuppressesTheRunCommandsUntilItEnds)
 {
     StartAnalysis();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Memory tests of the Parser's diagnostic commands. Blocks come from the C allocator, which never calls
 // the allocation-failure handler of the program: a block that cannot be served is simply refused.
@@ -15,7 +16,9 @@ public:
     static bool canAllocate(size_t size);
     // A block of size bytes that is never freed; none when it cannot be allocated.
     static void* keep(size_t size);
-    // The largest whole number of MiB, up to limit bytes, of which one block can be allocated, trying
-    // 1 MiB, 2 MiB, ... until one fails.
+    // The largest whole number of MiB, up to limit bytes, of which one block can be allocated: the number
+    // before the first of 1 MiB, 2 MiB, ... that fails, found in a few tries.
     static uint64_t largestBlockMiB(uint64_t limit);
+    // The same with serves telling whether a block of a size can be allocated now.
+    static uint64_t largestBlockMiB(uint64_t limit, const std::function<bool(size_t)>& serves);
 };

@@ -91,7 +91,8 @@ public:
     // The trace listing of the arguments, when the listing category of "ParserParams" is on.
     static void listParams(TotabSignal& signal);
     // Runs the test process of the panic and assertion commands: after a second it is sent a report
-    // that makes it panic with the text (none for an empty text), and a tenth of a second later it ends.
+    // that makes it write the text as a forced trace line (none for an empty text), and a tenth of a
+    // second later it ends.
     static void runCheckProcess(const std::string& text);
 
     // The compressed form of a parsed command (appended to bytes); false when it has none or its form

@@ -90,8 +90,8 @@ std::vector<InstructionSignal*>& testSignals()
     return *signals;
 }
 
-// The process of the panic and assertion tests: raises a panic with the text of a GPInfoSignal of
-// non-zero value; frees every signal.
+// The process of the panic and assertion tests: writes the text of a GPInfoSignal of non-zero value
+// as a forced trace line, the panic asked for in another process than the Parser; frees every signal.
 class ParserCheckProcess : public RunnableObject
 {
 public:
@@ -99,7 +99,7 @@ public:
     {
         auto* info = signalCast<GPInfoSignal>(signal);
         if (info != nullptr && info->getValue() != 0)
-            PANIC(info->getText().c_str());
+            TRACE_FORCE_STREAM(info->getText());
         signal->free();
     }
 };
@@ -231,13 +231,16 @@ void Parser::handleOwnCommand(TotabSignal& signal)
         break;
     case TOKEN_PANIC:
     {
-        signal.setAck(1);
+        // The test panic comes from a controller, whose line never ends the program: its text is written
+        // as a forced trace line, by the Parser or by the test process, and the command is refused.
         const std::string text =
             signal.hasArg(0) ? signal.getStr(0, 0) : "Example of Panic message. Panic forced by user instruction.";
         if (signal.hasArg(1) && signal.getInt(1, 0) == 1)
             runCheckProcess(text);
         else
-            PANIC(text.c_str());
+            TRACE_FORCE_STREAM(text);
+        signal.setReplyCode(ERROR_RANGE);
+        signal.setAck(0);
         break;
     }
     case TOKEN_ERROR:

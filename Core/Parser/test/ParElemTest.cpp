@@ -1,5 +1,6 @@
 #include "PanicRecorder.h"
 #include "ParElemKinds.h"
+#include "Parser.h"
 #include "SignalHandle.h"
 #include "TotabSignal.h"
 
@@ -120,6 +121,8 @@ TEST(ParElemTest, HexPredicateSwitchesIntegerText)
     EXPECT_STREQ("0x000000FF", integer.getStr());
     ParElem::setHexPredicate(nullptr);
     EXPECT_STREQ("255", integer.getStr());
+    // The Parser's predicate, installed before main, serves the later tests of the program.
+    ParElem::setHexPredicate(&Parser::isHexOutput);
 }
 
 TEST(ParElemTest, ReadingAChainWithAnUnknownTypeFails)

@@ -1,5 +1,4 @@
 #include "FileSystemForcedLines.h"
-#include "MemoryProbe.h"
 #include "ParserTestSupport.h"
 #include "StringTokenizer.h"
 #include "TraceFunction.h"
@@ -114,9 +113,6 @@ TEST_F(ParserCommandsTest, MemoryCommands)
     EXPECT_EQ(Command("~PARSER:WASTEMEM 64"), "RA 00000 ~PARSER:WASTEMEM 64");
     EXPECT_EQ(Command("~PARSER:WASTEMEM 0"), "RA 00000 ~PARSER:WASTEMEM 0");
     EXPECT_EQ(Command("~PARSER:WASTEMEM -1"), "RE 00000 ~PARSER:WASTEMEM -1 // PASR: exec PARSER:WASTEMEM -1 FAILED");
-
-    EXPECT_EQ(MemoryProbe::largestBlockMiB(3 * MemoryProbe::MIB + 5), 3u);
-    EXPECT_EQ(MemoryProbe::largestBlockMiB(MemoryProbe::MIB - 1), 0u);
 }
 
 TEST_F(ParserCommandsTest, AllocatedSignalsAreDeletedByTheNextCall)
@@ -134,15 +130,32 @@ TEST_F(ParserCommandsTest, AllocatedSignalsAreDeletedByTheNextCall)
     TraceOS::SetSwitch(false);
 }
 
-TEST_F(ParserCommandsTest, PanicsInTheParserAndInTheTestProcess)
+// A controller's test panic, in the Parser or in the test process, is refused with its text as a forced
+// trace line: no line of a controller ends the program.
+TEST_F(ParserCommandsTest, TestPanicsAreRefusedWithTheirTextAsATraceLine)
 {
-    EXPECT_EQ(Command("~PARSER:PANIC"), "RA 00000 ~PARSER:PANIC ");
-    EXPECT_EQ(Command("~PARSER:PANIC 'boom'"), "RA 00000 ~PARSER:PANIC \"boom\"");
+    const struct
+    {
+        const char* line;
+        const char* answer;
+        const char* traced;
+    } cases[] = {
+        {"~PARSER:PANIC", "RE 00502 ~PARSER:PANIC ", "Example of Panic message. Panic forced by user instruction."},
+        {"~PARSER:PANIC 'boom'", "RE 00502 ~PARSER:PANIC \"boom\"", "boom"},
+        {"~PARSER:PANIC 'elsewhere',1", "RE 00502 ~PARSER:PANIC \"elsewhere\",1", "elsewhere"},
+        {"~PARSER:PANIC 'here',0", "RE 00502 ~PARSER:PANIC \"here\",0", "here"},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.line);
+        FileSystemForcedLines lines;
+        EXPECT_EQ(Command(each.line), each.answer);
+        EXPECT_EQ(lines.Get(), std::vector<std::string>{each.traced});
+    }
+    FileSystemForcedLines lines;
     EXPECT_EQ(Command("~PARSER:ASSERTION 1"), "RA 00000 ~PARSER:ASSERTION 1");
-    EXPECT_EQ(Command("~PARSER:PANIC 'elsewhere',1"), "RA 00000 ~PARSER:PANIC \"elsewhere\",1");
-    const std::vector<std::string> expected{"Example of Panic message. Panic forced by user instruction.", "boom",
-                                            "elsewhere"};
-    EXPECT_EQ(panics.Texts(), expected);
+    EXPECT_TRUE(lines.Get().empty());
+    EXPECT_TRUE(panics.Texts().empty());
 }
 
 TEST_F(ParserCommandsTest, ErrorEndsTheProgramWithTheCode)
