@@ -1,19 +1,6 @@
 #include "MemoryProbe.h"
 
 #include <cstdlib>
-#include <mutex>
-#include <vector>
-
-namespace
-{
-// The kept blocks stay reachable for the rest of the program, static destruction included.
-std::mutex keptLock;
-std::vector<void*>& keptBlocks()
-{
-    static auto* blocks = new std::vector<void*>;
-    return *blocks;
-}
-}  // namespace
 
 bool MemoryProbe::canAllocate(size_t size)
 {
@@ -22,15 +9,31 @@ bool MemoryProbe::canAllocate(size_t size)
     return block != nullptr;
 }
 
-void* MemoryProbe::keep(size_t size)
+MemoryProbe::KeptBlocks::~KeptBlocks()
 {
+    for (void* block : blocks)
+        std::free(block);
+}
+
+void* MemoryProbe::KeptBlocks::keep(size_t size)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (size > limit - bytes)
+        return nullptr;
     void* block = std::malloc(size);
     if (block != nullptr)
     {
-        std::lock_guard<std::mutex> guard(keptLock);
-        keptBlocks().push_back(block);
+        blocks.push_back(block);
+        bytes += size;
     }
     return block;
+}
+
+void* MemoryProbe::keep(size_t size)
+{
+    // Never ended: the program's kept blocks stay reachable to its end.
+    static auto* kept = new KeptBlocks(KEPT_LIMIT);
+    return kept->keep(size);
 }
 
 uint64_t MemoryProbe::largestBlockMiB(uint64_t limit)

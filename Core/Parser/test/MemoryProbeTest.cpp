@@ -52,4 +52,18 @@ TEST(MemoryProbeTest, TheAllocatorServesBlocksBelowTheLimit)
     EXPECT_EQ(3u, MemoryProbe::largestBlockMiB(3 * MIB + 5));
     EXPECT_EQ(0u, MemoryProbe::largestBlockMiB(MIB - 1));
 }
+
+// Kept blocks are never freed, so what they may hold in all is bounded: a block beyond the bound is
+// refused as one the allocator cannot serve, and a smaller one that still fits is kept.
+TEST(MemoryProbeTest, KeptBlocksHoldNoMoreThanTheirLimitInAll)
+{
+    constexpr size_t BLOCK = 1000;
+    constexpr uint64_t LIMIT = 3500;
+    MemoryProbe::KeptBlocks kept(LIMIT);
+    for (int block = 0; block < 3; ++block)
+        EXPECT_NE(nullptr, kept.keep(BLOCK)) << block;
+    EXPECT_EQ(nullptr, kept.keep(BLOCK));
+    EXPECT_NE(nullptr, kept.keep(LIMIT - 3 * BLOCK));
+    EXPECT_EQ(nullptr, kept.keep(1));
+}
 }  // namespace
