@@ -1,8 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include "ListElement.h"
+#include "SignalHandle.h"
 
 class DiagBuffer;
 class TraceScope;
@@ -43,7 +42,7 @@ protected:
     virtual void prepareSync(CosyList& list) = 0;
 
     TraceScope& scope;
-    std::unique_ptr<TotabSignal> instruction;
+    SignalHandle<TotabSignal> instruction;
     int32_t destination = 0;
     int32_t activeSync = 0;
     int32_t reportedError = 0;
