@@ -2,32 +2,48 @@
 // first byte chooses the receiver, and the rest is its messages, each a group, a command, a length and
 // that many data bytes. 0: the cluster valve's main, the module's rotary valve's commands to the valve
 // (the group unused). 1: the ready poll of the fraction box's and the interface box's mains, which
-// take an answer of one data byte, after the slave's connection. 2 to 5: the column thermostat's
-// temperature process, its fan process and its left Peltier stage, and the active splitter's valve.
+// take an answer of one data byte, after the slave's connection. The others go to a process each: the
+// column thermostat's temperature process, its fan process, its left Peltier stage, its main (the door
+// message) and its column valve (the rotary valve process that also drives the universal valve), the
+// active splitter's valve, the interface box's analog input, fan and analog-out client, the solvent
+// cube's selection valve and purge pump, the fraction box's valve and its delay sensor.
 // Nothing may crash, panic or read outside the messages, and an answer never carries more data than a
 // slave message holds.
 #include "ActiveSplitterValve.h"
 #include "CanSlaveAppSig.h"
+#include "CanSlaveSimulator.h"
 #include "DQNClusterValve.h"
+#include "DelaySensor.h"
 #include "FPGASimulDriver.h"
-#include "FennoDefinitions.h"
-#include "FennoFan.h"
-#include "FennoPeltier.h"
-#include "FennoTemp.h"
+#include "FanHandler.h"
+#include "FennoMain.h"
+#include "FractionBoxMain.h"
+#include "FractionBoxValve.h"
 #include "HostedSlaveReadyPoll.h"
+#include "OSUtilHunt.h"
 #include "OSUtilProcessInfo.h"
+#include "PurgePump.h"
+#include "Rational.h"
+#include "RFTagHandler.h"
 #include "RegisterListing.h"
 #include "OSUtilReceive.h"
 #include "OSUtilSignal.h"
+#include "RemoteAnalogOut.h"
+#include "RemoteAnalogOutClient.h"
+#include "TorvilanSSV.h"
 #include "TotabSignal.h"
+#include "YevAnalogIn.h"
+#include "YevFan.h"
 #include "support/FuzzProcess.h"
 #include "support/FuzzRoot.h"
+#include "support/TagHandlerStandIn.h"
 #include "support/NVRAMFuzzCore.h"
 #include "support/Check.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -35,13 +51,31 @@ namespace
 constexpr uint8_t READY_GROUP = 128;
 constexpr size_t HEAD_SIZE = 3;
 
+// The processes of the thermostat's main that take messages, found by their names.
+const char* const FENNO_RECEIVERS[] = {"FennoTemp", "FennoFan", "FennoPeltierLeft", "FennoMain", "RotaryValve"};
+
+// A process that takes slave messages, and a command of its own that it answers: once it has, it has
+// handled the messages sent before. Token 0 belongs to no table: a process that answers every token
+// takes it.
+struct Receiver
+{
+    int32_t pid;
+    int32_t query = 0;
+};
+
+// The queries of the processes that take only their own commands.
+constexpr int32_t SSV_ACTUAL_A = 22704;      // "ACT:SSVA?"
+constexpr int32_t PURGE_PUMP_LOCKER = 22803;  // "ACT:PPMP:LCKR?"
+
 // The board processes of the core, and a stand-in for every process they send to that the core lacks.
 // The cluster valve's register is plain memory: its simulation's timer is not started.
 struct Boards
 {
     FuzzProcess sink;
     FPGASimulDriver fpga;
-    AppProcess* processes[4] = {};
+    std::unique_ptr<TagHandlerStandIn> tags;
+    std::vector<AppProcess*> processes;
+    std::vector<Receiver> receivers;
 };
 Boards* gBoards = nullptr;
 const NVRAMFuzzCore* gCore = nullptr;
@@ -68,6 +102,20 @@ CanSlaveAppDataSig* Message(uint8_t group, uint8_t command, const std::vector<ui
     return new CanSlaveAppDataSig(group, command, copy, static_cast<uint8_t>(bytes.size()));
 }
 
+// Keeps the process to the end of the run; answers its pid.
+int32_t Kept(AppProcess* process)
+{
+    gBoards->processes.push_back(process);
+    return process->GetPid();
+}
+
+// Starts the process and keeps it.
+int32_t Started(AppProcess* process)
+{
+    process->Start();
+    return Kept(process);
+}
+
 void ToClusterValve(const uint8_t* data, size_t size)
 {
     DQNClusterValve valve(gBoards->fpga);
@@ -89,14 +137,13 @@ void ToReadyPoll(const uint8_t* data, size_t size)
     poll.stop();
 }
 
-void ToProcess(int32_t pid, const uint8_t* data, size_t size)
+void ToProcess(const Receiver& receiver, const uint8_t* data, size_t size)
 {
     EachMessage(data, size, [&](uint8_t group, uint8_t command, const std::vector<uint8_t>& bytes) {
-        OSUtil::Send(Message(group, command, bytes), pid);
+        OSUtil::Send(Message(group, command, bytes), receiver.pid);
     });
-    // A command answered by the process: it has handled the messages sent before.
-    SigBase* query = new TotabSignal(0);
-    Check(OSUtil::SendSynchronousSignal(query, pid, nullptr, -1) == OSUtil::SYNC_RETURNED);
+    SigBase* query = new TotabSignal(receiver.query);
+    Check(OSUtil::SendSynchronousSignal(query, receiver.pid, nullptr, -1) == OSUtil::SYNC_RETURNED);
     query->free();
 }
 }  // namespace
@@ -111,18 +158,45 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gCore = new NVRAMFuzzCore("HostedBoardFuzz", 6, [](InitSignal& init) {
         gBoards = new Boards();
         gBoards->sink.Start("FuzzSink", OSUtil::GetCurrentBlock());
-        for (const char* name : {"CanSlaveProxy", "FennoPower", "FennoPeltierRight", "FennoColumn", "RunTimer",
-                                 "EventController"})
+        for (const char* name : {"CanSlaveProxy", "RunTimer", "EventController", "Parser", "TimeTable", "Remote",
+                                 "RawDataManagerProcess", "RawDataTimerProcess", "TorvilanMain",
+                                 "TorvilanRemoteService", "RemotePeakDetectorProcess", "RemoteClientAdminProcess",
+                                 "FractionCollectionProcess"})
             init.setPid(name, gBoards->sink.pid);
         // The stand-in takes the block's list declarations too.
         ListCuBlockMap::insert(gBoards->sink.pid);
-        FennoDefinitions::setModel(false);
-        gBoards->processes[0] = new FennoTemp();
-        gBoards->processes[1] = new FennoFan();
-        gBoards->processes[2] = new FennoPeltier(FennoPeltier::Side::LEFT);
-        gBoards->processes[3] = new ActiveSplitterValve();
-        for (AppProcess* process : gBoards->processes)
-            process->Start();
+        // The RF tag layer takes the thermostat's column and valve tags; it announces them to the stand-in
+        // of the tag handler, which activates the antennas and reads no fields.
+        gBoards->tags = std::make_unique<TagHandlerStandIn>(OSUtil::GetCurrentBlock());
+        init.setPid("TagHandler", gBoards->tags->pid);
+        RFTagHandler::Create()->Start();
+        // The interface box's fan goes to the core's fan handler.
+        FanHandler::create();
+        // The mains hand their board simulations to the core's simulator.
+        (void)Started(new CanSlaveSimulator("P5111K", "FUZZ000001"));
+        // The interface box's analog input hands its values to the core's analog output.
+        (void)Started(new RemoteAnalogOut(Rational(1, 100)));
+        // The thermostat's main makes and starts its own processes.
+        (void)Started(new FennoMain("P5111K"));
+        auto* delaySensor = new DelaySensor(FractionBoxMain::DELAY_SENSOR_GROUP, 10, 8);
+        delaySensor->configure(0, 1, Rational(1, 50), true);
+        const Receiver made[] = {{Started(new ActiveSplitterValve())},
+                                 {Started(new YevAnalogIn())},
+                                 {Kept(new YevFan())},  // it starts itself
+                                 {Started(new RemoteAnalogOutClient())},
+                                 {Started(new TorvilanSSV()), SSV_ACTUAL_A},
+                                 {Started(new PurgePump()), PURGE_PUMP_LOCKER},
+                                 {Started(new FractionBoxValve())},
+                                 {Started(delaySensor)}};
+        gBoards->receivers.assign(std::begin(made), std::end(made));
+    });
+    gCore->Run([] {
+        for (const char* name : FENNO_RECEIVERS)
+        {
+            int32_t pid = -1;
+            Check(OSUtil::Hunt(name, 0, &pid, nullptr));
+            gBoards->receivers.push_back({pid});
+        }
     });
     return 0;
 }
@@ -131,14 +205,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 4096)
         return 0;
-    const uint8_t receiver = data[0] % 6;
+    const size_t receiver = data[0] % (gBoards->receivers.size() + 2);
     gCore->Run([&] {
         if (receiver == 0)
             ToClusterValve(data + 1, size - 1);
         else if (receiver == 1)
             ToReadyPoll(data + 1, size - 1);
         else
-            ToProcess(gBoards->processes[receiver - 2]->GetPid(), data + 1, size - 1);
+            ToProcess(gBoards->receivers[receiver - 2], data + 1, size - 1);
     });
     return 0;
 }

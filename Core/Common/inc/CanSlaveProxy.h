@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "AppProcess.h"
@@ -16,7 +17,9 @@ class IntervalTimer;
 // slave's messages to the client of their group and the clients' messages to the slave while the slave
 // is connected, tells every client when the slave is connected, sends an empty message to the slave after
 // two silent ticks of its clients, and reports a slave that stays silent for 50 ticks or leaves the bus
-// to "CanSlaveAdmin".
+// to "CanSlaveAdmin". A message of the slave for a group without a client is dropped: the first of each
+// group is traced, the later ones are counted and their number traced in one line at the next tick and
+// when the core stops, so that a slave cannot fill the console and the log.
 //
 // Its state belongs to its own thread.
 class CanSlaveProxy : public AppProcess
@@ -48,6 +51,10 @@ private:
     void onMessage(CanSlaveAppDataSig* message);
     void onRegistration(CanSlaveAppRegSig* registration);
     void slaveLost();
+    // Drops a message of the slave for a group without a client.
+    void dropUnclaimed(uint8_t group);
+    // Traces how many such messages were dropped untraced since the last report, if any.
+    void reportUnclaimed();
 
     const int32_t nodePid;
     int32_t adminPid = -1;
@@ -60,4 +67,7 @@ private:
     const std::string typeText;
     const std::string serialText;
     bool stopping = false;
+    // The groups whose first message without a client was traced, and the untraced ones since.
+    std::set<uint8_t> unclaimedGroups;
+    uint32_t unclaimedUntraced = 0;
 };

@@ -79,6 +79,7 @@ void CanSlaveProxy::DefaultDeInitHandler(DeInitSignal* signal)
     if (signal->getPhase() == 1)
     {
         stopping = true;
+        reportUnclaimed();
     }
     else if (signal->getPhase() == 6)
     {
@@ -138,8 +139,7 @@ void CanSlaveProxy::onMessage(CanSlaveAppDataSig* message)
         const auto client = clients.find(message->getGroup());
         if (client == clients.end())
         {
-            // The slave's message: dropped rather than ending the program.
-            TRACE_FORCE_STREAM("CanSlaveAppDataSig: no group client found");
+            dropUnclaimed(message->getGroup());
             return;
         }
         OSUtil::Send(held.release(), client->second);
@@ -150,6 +150,23 @@ void CanSlaveProxy::onMessage(CanSlaveAppDataSig* message)
         return;
     message->destination = slaveNode;
     OSUtil::Send(held.release(), nodePid);
+}
+
+void CanSlaveProxy::dropUnclaimed(uint8_t group)
+{
+    // The slave's message: dropped rather than ending the program.
+    if (unclaimedGroups.insert(group).second)
+        TRACE_FORCE_STREAM("CanSlaveAppDataSig: no group client found");
+    else
+        ++unclaimedUntraced;
+}
+
+void CanSlaveProxy::reportUnclaimed()
+{
+    if (unclaimedUntraced == 0)
+        return;
+    TRACE_FORCE_STREAM("CanSlaveAppDataSig: no group client found for " << unclaimedUntraced << " more");
+    unclaimedUntraced = 0;
 }
 
 void CanSlaveProxy::onConnectNotice(CanSlaveProxyConnectSig* notice)
@@ -177,6 +194,7 @@ void CanSlaveProxy::onTick()
 {
     if (stopping)
         return;
+    reportUnclaimed();
     if (slaveNode != NO_NODE && --aliveCountdown < 1)
     {
         TRACE_STREAM(proxyScope, 1, "CanSlaveProxy: Slave TimeOut for type " << typeText << " serno " << serialText);

@@ -156,6 +156,39 @@ TEST_F(CanSlaveProxyTest, AnEmptyMessageConnectsButReachesNoClientAndAMessageWit
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "CanSlaveAppDataSig: no group client found"));
 }
 
+TEST_F(CanSlaveProxyTest, MessagesWithoutAClientAreTracedOncePerGroupAndCountedAtTheNextTickAndTheStop)
+{
+    const std::string first = "CanSlaveAppDataSig: no group client found";
+    Register(client, 3);
+    // Messages of the slave for groups (3 has a client), ticks, and the proxy's lines after them.
+    const struct
+    {
+        std::vector<uint8_t> groups;
+        int ticks;
+        std::vector<std::string> lines;
+    } steps[] = {
+        {{4, 4, 5, 4, 3, 5}, 0, {first, first}},
+        {{}, 1, {first + " for 3 more"}},
+        {{}, 1, {}},
+        {{5}, 0, {}},
+        {{4, 6}, 1, {first, first + " for 2 more"}},
+    };
+    for (const auto& step : steps)
+    {
+        for (const uint8_t group : step.groups)
+            FromSlave(group, 1, "x");
+        Ticks(step.ticks);
+        EXPECT_TRUE(SyncConnected());
+        EXPECT_EQ(step.lines, ProxyLines());
+    }
+    EXPECT_EQ(1u, client.Count<CanSlaveAppDataSig>());
+    // The count of the last tick is traced when the core stops.
+    FromSlave(6, 1, "x");
+    proxy.DeInit(1);
+    EXPECT_TRUE(SyncConnected());
+    EXPECT_EQ((std::vector<std::string>{first + " for 1 more"}), ProxyLines());
+}
+
 TEST_F(CanSlaveProxyTest, ClientMessagesReachTheSlaveOnlyWhileItIsConnected)
 {
     Register(client, 3);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "ListElement.h"
+#include "SignalHandle.h"
 
 class DiagBuffer;
+class TraceScope;
 
 // The base of the elements that send a firmware instruction (the nested instruction of their line) to
 // the owner of its command and wait for its reply; a fresh copy is sent at every run.
@@ -13,7 +13,8 @@ class InstructionElmt : public ListElement
 public:
     static constexpr int32_t EVENT_BAD_ACK = 305;
 
-    InstructionElmt();
+    // Every line of an element goes to the trace scope of its kind.
+    explicit InstructionElmt(TraceScope& kindScope);
     ~InstructionElmt() override;
 
     bool setup(TotabSignal& line) override;
@@ -40,7 +41,8 @@ protected:
     // Picks the sync that reports the instruction's completion, and registers the wait for it.
     virtual void prepareSync(CosyList& list) = 0;
 
-    std::unique_ptr<TotabSignal> instruction;
+    TraceScope& scope;
+    SignalHandle<TotabSignal> instruction;
     int32_t destination = 0;
     int32_t activeSync = 0;
     int32_t reportedError = 0;
@@ -50,6 +52,7 @@ protected:
 class IparElmt final : public InstructionElmt
 {
 public:
+    IparElmt();
     void totabReply(CosyList& list, TotabSignal& reply) override;
 
 private:
@@ -62,6 +65,7 @@ private:
 class IseqElmt final : public InstructionElmt
 {
 public:
+    IseqElmt();
     void totabReply(CosyList& list, TotabSignal& reply) override;
     void syncAvailable(bool available, int32_t sync) override;
 

@@ -15,7 +15,8 @@
 
 namespace
 {
-TraceScope instructionScope("CosyElemIpar");
+TraceScope iparScope("CosyElemIpar");
+TraceScope iseqScope("CosyElemIseq");
 
 // Argument positions of an instruction element line.
 constexpr uint32_t ARG_WAIT = 1;
@@ -58,7 +59,7 @@ DiagBuffer* InstructionElmt::findDiagBuffer()
     return found != table.byBlock.end() ? found->second : nullptr;
 }
 
-InstructionElmt::InstructionElmt() = default;
+InstructionElmt::InstructionElmt(TraceScope& kindScope) : scope(kindScope) {}
 InstructionElmt::~InstructionElmt() = default;
 
 bool InstructionElmt::setup(TotabSignal& line)
@@ -82,12 +83,12 @@ int32_t InstructionElmt::execute(CosyList& list)
     bool proceed = false;
     if (state == READY && subState == IDLE)
     {
-        TRACE_STREAM(instructionScope, 1, "ELMT:" << listName << ":" << text);
+        TRACE_STREAM(scope, 1, "ELMT:" << listName << ":" << text);
         proceed = waitTime == 0;
         if (!proceed)
         {
             // The instruction goes when the list's clock reads the wait time.
-            TRACE_STREAM(instructionScope, 1, "....: wait for " << waitTime << " seconds (2 decimal places)");
+            TRACE_STREAM(scope, 1, "....: wait for " << waitTime << " seconds (2 decimal places)");
             list.clockRequest(waitTime, list.getClockId(), true, 0);
             newState = WAITING;
             newSubState = REPLY;
@@ -104,7 +105,7 @@ int32_t InstructionElmt::execute(CosyList& list)
         case WCKL_ABORTED: {
             char event[64];
             std::snprintf(event, sizeof event, "RE %i / ", static_cast<int>(reportedError));
-            TRACE_STREAM(instructionScope, 1, "....: EV-Event :" << event << text);
+            TRACE_STREAM(scope, 1, "....: EV-Event :" << event << text);
             EventController::sendEvent('V', EVENT_CLOCK_ABORTED, 0);
             [[fallthrough]];
         }
@@ -123,7 +124,7 @@ int32_t InstructionElmt::execute(CosyList& list)
     }
     state = newState;
     subState = newSubState;
-    TRACE_STREAM(instructionScope, 1, "....: next state '" << stateText() << "' successor " << nextIndex);
+    TRACE_STREAM(scope, 1, "....: next state '" << stateText() << "' successor " << nextIndex);
     return nextIndex;
 }
 
@@ -136,7 +137,7 @@ void InstructionElmt::sendInstruction(CosyList& list)
     prepareSync(list);
     if (activeSync != 0)
         copy->setSyncSignal(new SyncSignal(true, activeSync, list.getAnalysisStamp()));
-    TRACE_STREAM(instructionScope, 1, "....: sending instruction '" << copy->getInstruction() << "'");
+    TRACE_STREAM(scope, 1, "....: sending instruction '" << copy->getInstruction() << "'");
     copy->setCuId(LIST_CU_ID);
     if (list.getAnalysisStamp() != 0)
         copy->setOriginAnalysis();
@@ -147,9 +148,9 @@ void InstructionElmt::sendInstruction(CosyList& list)
 
 void InstructionElmt::traceReply(TotabSignal& reply) const
 {
-    TRACE_STREAM(instructionScope, 1, "ELMT:" << listName << ":" << text << " - Command reply = "
+    TRACE_STREAM(scope, 1, "ELMT:" << listName << ":" << text << " - Command reply = "
                                               << reply.getReplyCode() << ", ack=" << reply.getAck());
-    TRACE_STREAM(instructionScope, 1, "....: act state = " << stateText());
+    TRACE_STREAM(scope, 1, "....: act state = " << stateText());
 }
 
 void InstructionElmt::forwardCompletion(TotabSignal& reply)
@@ -177,6 +178,8 @@ void InstructionElmt::dump(std::string& out) const
     dumpLine(out);
 }
 
+IparElmt::IparElmt() : InstructionElmt(iparScope) {}
+
 void IparElmt::totabReply(CosyList& list, TotabSignal& reply)
 {
     traceReply(reply);
@@ -194,14 +197,16 @@ void IparElmt::totabReply(CosyList& list, TotabSignal& reply)
         error = 0;
         checkAcknowledge(list, reply);
     }
-    TRACE_STREAM(instructionScope, 1, "....: next state '" << stateText() << "'");
+    TRACE_STREAM(scope, 1, "....: next state '" << stateText() << "'");
 }
+
+IseqElmt::IseqElmt() : InstructionElmt(iseqScope) {}
 
 void IseqElmt::prepareSync(CosyList& list)
 {
     if ((activeSync & 0xFFFFF) == 0)
         activeSync = list.privateSync();
-    TRACE_STREAM(instructionScope, 1, "....: prepare to wait for sync '" << activeSync << "'");
+    TRACE_STREAM(scope, 1, "....: prepare to wait for sync '" << activeSync << "'");
     list.awaitSyncs({activeSync});
 }
 
@@ -227,13 +232,13 @@ void IseqElmt::totabReply(CosyList& list, TotabSignal& reply)
         subState = AVAILABLE;
         error = 0;
     }
-    TRACE_STREAM(instructionScope, 1, "....: next state '" << stateText() << "'");
+    TRACE_STREAM(scope, 1, "....: next state '" << stateText() << "'");
 }
 
 void IseqElmt::syncAvailable(bool available, int32_t sync)
 {
-    TRACE_STREAM(instructionScope, 1, "ELMT: - :" << text << " - sync " << sync << " AVAILABLE ! ");
-    TRACE_STREAM(instructionScope, 1, "....: act state = " << stateText());
+    TRACE_STREAM(scope, 1, "ELMT: - :" << text << " - sync " << sync << " AVAILABLE ! ");
+    TRACE_STREAM(scope, 1, "....: act state = " << stateText());
     if (!available || state != WAITING)
         return;
     if (subState == AWAITSYNC)
@@ -253,5 +258,5 @@ void IseqElmt::syncAvailable(bool available, int32_t sync)
         subState = ERROR;
         error = 1;
     }
-    TRACE_STREAM(instructionScope, 1, "....: next state '" << stateText() << "'");
+    TRACE_STREAM(scope, 1, "....: next state '" << stateText() << "'");
 }

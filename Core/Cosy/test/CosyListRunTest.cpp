@@ -6,6 +6,8 @@
 #include "DiagBuffer.h"
 #include "InstructionElmt.h"
 #include "TotabSignal.h"
+#include "TraceServer.h"
+#include "TraceTestSupport.h"
 
 #include <atomic>
 
@@ -29,6 +31,51 @@ TEST_F(CosyListRunTest, InstructionElementsSendTheirInstructionsAndTheListEndsWi
     EXPECT_EQ("RA 00000 COSY:STRT 5", Ask("COSY:STRT 5"));
     EXPECT_TRUE(WaitUntil([&] { return Ask("COSY:STAT?") == "RA 00000 COSY:STAT 0"; }));
     EXPECT_EQ((Outputs{{}, {}}), cosyBlock->Sent());
+}
+
+// A list of a sequential and a parallel instruction, run with one kind's scope on: all its lines, and only
+// those of the elements of that kind.
+TEST_F(CosyListRunTest, EachInstructionKindTracesUnderItsOwnScope)
+{
+    TraceServerFixture server;
+    TraceBlockOutput output(block, "CosyListRunTrace");
+    Define("5", {"ISEQ 5,'~FORCE:REPLY \"RA\",0'", "IPAR 5,'~FORCE:REPLY \"RA\",0'"});
+    struct Case
+    {
+        const char* scope;
+        Strings lines;
+    };
+    const Case cases[] = {
+        {"CosyElemIseq",
+         {R"(ELMT:5:COSY:ISEQ 5,'~FORCE:REPLY "RA",0')", "....: prepare to wait for sync '70100'",
+          R"(....: sending instruction '~FORCE:REPLY "RA",0')", "....: next state 'WAITING / REPLY' successor 1",
+          R"(ELMT:5:COSY:ISEQ 5,'~FORCE:REPLY "RA",0' - Command reply = 0, ack=1)",
+          "....: act state = WAITING / REPLY", "....: next state 'WAITING / AWAITSYNC'",
+          "....: next state 'WAITING / AWAITSYNC' successor 1",
+          R"(ELMT: - :COSY:ISEQ 5,'~FORCE:REPLY "RA",0' - sync 70100 AVAILABLE ! )",
+          "....: act state = WAITING / AWAITSYNC", "....: next state 'EXECUTING / AVAILABLE'",
+          "....: next state 'READY / IDLE' successor 2"}},
+        {"CosyElemIpar",
+         {R"(ELMT:5:COSY:IPAR 5,'~FORCE:REPLY "RA",0')", R"(....: sending instruction '~FORCE:REPLY "RA",0')",
+          "....: next state 'WAITING / REPLY' successor 2",
+          R"(ELMT:5:COSY:IPAR 5,'~FORCE:REPLY "RA",0' - Command reply = 0, ack=1)",
+          "....: act state = WAITING / REPLY", "....: next state 'EXECUTING / AVAILABLE'",
+          "....: next state 'READY / IDLE' successor 3"}},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.scope);
+        output.Run([&] { TraceServer::ExecuteCommand(std::string("set ") + each.scope + " stream"); });
+        int32_t result = -1;
+        const Strings lines = output.RunAndCollect([&] {
+            Cosy::startList("5", 0, new CosyEndSignal(), 0);
+            if (SignalHandle<CosyEndSignal> end = ReceiveSignal<CosyEndSignal>(WAIT_UNTIL_BOUND_MS))
+                result = end->getResult();
+        });
+        output.Run([&] { TraceServer::ExecuteCommand(std::string("clear ") + each.scope + " all"); });
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(each.lines, lines);
+    }
 }
 
 TEST_F(CosyListRunTest, AListSendsItsInstructionsAsItsOwnControllerAndUnderAStampAsPartOfTheAnalysis)

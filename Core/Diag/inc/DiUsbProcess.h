@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 
 #include "AppProcess.h"
@@ -15,8 +17,9 @@ class DiagConfigSignal;
 // each buffer replaces its own file under "SORBEL/DIAG/" on the USB drive; with one ("DIAG:~FILE"),
 // the next listing takes it as its own file: every buffer of that listing is appended to it, the last
 // one followed by the end marker, which ends the configuration, while dumps sent meanwhile go to their
-// own files. A file that does not open skips the buffer (and, at a dump's end, keeps the configuration
-// for the next dump).
+// own files. A dump to a file that an earlier dump still writes waits with its first buffer until that
+// dump has ended, and only then deletes the older file (shared 0) and goes on. A file that does not
+// open skips the buffer (and, at a dump's end, keeps the configuration for the next dump).
 //
 // Runs on its own thread; the diagnosis process that owns it makes, starts and ends it.
 class DiUsbProcess : public AppProcess
@@ -45,9 +48,27 @@ public:
     void DefaultDeInitHandler(DeInitSignal* signal) override;
 
 private:
+    // A dump's first buffer, held until the dump before it on its file has ended.
+    struct WaitingDump
+    {
+        SignalHandle<DiCuSignal> listing;
+        // The older file is deleted when the dump begins.
+        bool replace = false;
+    };
+
     void configure(DiagConfigSignal* signal);
-    void write(DiCuSignal& signal);
+    void write(SignalHandle<DiCuSignal> listing);
+    void writeUsbFile(DiCuSignal& signal);
+    // Begins the dump of the first buffer on its file, or holds it behind the dump that writes the file.
+    void beginDump(SignalHandle<DiCuSignal> listing, bool replace);
+    // Appends the buffer to its dump's file and returns it; at the dump's end the dumps waiting for the
+    // file follow, as far as their first buffers take them.
+    void continueDump(SignalHandle<DiCuSignal> listing);
     void appendToDestination(DiCuSignal& signal);
 
     SignalHandle<DiagConfigSignal> config;
+    // The configuration is a dump's that ended unwritten: its file was deleted when that dump began.
+    bool configKept = false;
+    // Every file a dump writes (DiagConfigSignal::fileKey), with the dumps waiting for it in their order.
+    std::map<std::string, std::deque<WaitingDump>> dumpsOnFile;
 };

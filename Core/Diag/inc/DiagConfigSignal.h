@@ -19,6 +19,8 @@ public:
     int32_t getDrive() const { return drive; }
     const std::string& getFileName() const { return fileName; }
     int32_t getShared() const { return shared; }
+    // The file named, as one text: the same for every configuration of that file.
+    std::string fileKey() const;
 
 private:
     int32_t drive;

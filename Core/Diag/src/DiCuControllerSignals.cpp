@@ -16,3 +16,9 @@ DiagConfigSignal::DiagConfigSignal(int32_t drive, const std::string& fileName, i
 }
 
 DiagConfigSignal::~DiagConfigSignal() = default;
+
+std::string DiagConfigSignal::fileKey() const
+{
+    // A shared name and one in the core's directory count as one file: they may be.
+    return std::to_string(drive) + ":" + fileName;
+}

@@ -24,6 +24,13 @@ FILE* openFile(const DiagConfigSignal& config, const char* mode)
                                    : FileSystem::fopen(drive, config.getFileName(), mode);
 }
 
+void removeOldFile(const DiagConfigSignal& config)
+{
+    const auto drive = static_cast<FileSystem::Drive>(config.getDrive());
+    if (FileSystem::exists(drive, config.getFileName()))
+        (void)FileSystem::remove(drive, config.getFileName());
+}
+
 void writeEndMarker(FILE* file)
 {
     const int32_t block = OSUtil::GetCurrentBlock();
@@ -70,8 +77,7 @@ void DiUsbProcess::sigHandler(SigBase* signal)
     if (auto* listing = signalCast<DiCuSignal>(signal))
     {
         TRACE_PRINTF(processTrace, 4, "DiUsb got diag buffer");
-        write(*listing);
-        listing->ReturnToSender();
+        write(SignalHandle<DiCuSignal>(listing));
     }
     else if (auto* configuration = signalCast<DiagConfigSignal>(signal))
         configure(configuration);
@@ -89,28 +95,77 @@ void DiUsbProcess::DefaultDeInitHandler(DeInitSignal* signal)
 void DiUsbProcess::configure(DiagConfigSignal* signal)
 {
     config.reset(signal);
-    const auto drive = static_cast<FileSystem::Drive>(config->getDrive());
-    if (config->getShared() == 0 && FileSystem::exists(drive, config->getFileName()))
-        (void)FileSystem::remove(drive, config->getFileName());  // a file that stays is appended to
+    configKept = false;
 }
 
-void DiUsbProcess::write(DiCuSignal& signal)
+void DiUsbProcess::write(SignalHandle<DiCuSignal> listing)
 {
     // A dump's first buffer takes the configuration sent right before it: its later buffers go to the
     // same file, whatever configuration or other dump comes meanwhile.
-    if (config && signal.getDestination() == nullptr)
-        signal.setDestination(std::move(config));
-    if (signal.getDestination() != nullptr)
+    if (config && listing->getDestination() == nullptr)
     {
-        appendToDestination(signal);
-        return;
+        const bool replace = config->getShared() == 0 && !configKept;  // a file that stays is appended to
+        configKept = false;
+        listing->setDestination(std::move(config));
+        beginDump(std::move(listing), replace);
     }
+    else if (listing->getDestination() != nullptr)
+        continueDump(std::move(listing));
+    else
+    {
+        writeUsbFile(*listing);
+        listing.release()->ReturnToSender();
+    }
+}
+
+void DiUsbProcess::writeUsbFile(DiCuSignal& signal)
+{
     const std::string path = USB_FOLDER + signal.getCurrentName().substr(0, USB_NAME_LENGTH);
     FILE* file = FileSystem::fopen(FileSystem::USB, path, "w");
     if (file == nullptr)
         return;
     signal.writeToFile(file);
     (void)FileSystem::fclose(file);  // a failed close loses this buffer's file only
+}
+
+void DiUsbProcess::beginDump(SignalHandle<DiCuSignal> listing, bool replace)
+{
+    const auto [onFile, free] = dumpsOnFile.try_emplace(listing->getDestination()->fileKey());
+    if (!free)
+    {
+        onFile->second.push_back(WaitingDump{std::move(listing), replace});
+        return;
+    }
+    if (replace)
+        removeOldFile(*listing->getDestination());
+    continueDump(std::move(listing));
+}
+
+void DiUsbProcess::continueDump(SignalHandle<DiCuSignal> listing)
+{
+    // A loop, not a call per dump: any number of dumps of one buffer may wait.
+    while (listing)
+    {
+        const std::string file = listing->getDestination()->fileKey();
+        appendToDestination(*listing);
+        const bool ended = listing->isLastName();
+        listing.release()->ReturnToSender();
+        if (!ended)
+            return;
+        const auto onFile = dumpsOnFile.find(file);
+        if (onFile == dumpsOnFile.end())
+            return;
+        if (onFile->second.empty())
+        {
+            dumpsOnFile.erase(onFile);
+            return;
+        }
+        WaitingDump next = std::move(onFile->second.front());
+        onFile->second.pop_front();
+        if (next.replace)
+            removeOldFile(*next.listing->getDestination());
+        listing = std::move(next.listing);
+    }
 }
 
 void DiUsbProcess::appendToDestination(DiCuSignal& signal)
@@ -121,7 +176,10 @@ void DiUsbProcess::appendToDestination(DiCuSignal& signal)
         // The file of a dump that ends unwritten stays configured for the next one, unless a newer
         // configuration has come.
         if (signal.isLastName() && !config)
+        {
             config = signal.takeDestination();
+            configKept = true;
+        }
         return;
     }
     signal.writeToFile(file);

@@ -390,6 +390,32 @@ TEST_F(DiagListingTest, EachOfTwoDumpsSentAtOnceGoesWholeToItsOwnFiles)
     }
 }
 
+// Two dumps sent at once to one file: the second waits until the first has ended, then deletes the file
+// (flag 0) or appends to it (flag 1), as if it had been sent after the first had landed.
+TEST_F(DiagListingTest, TheSecondOfTwoDumpsSentAtOnceToOneFileWaitsForTheFirst)
+{
+    const std::string first = FileDump({Block('E', "A", {"a3", "a2", "a1"}), Block('X', "B", {"b1"})});
+    const std::string second = FileDump({Block('E', "PANICST", {"q1"}), Block('X', "B", {"b1"})});
+    const struct
+    {
+        int32_t shared;
+        std::string file;
+    } cases[] = {{0, second}, {1, first + second}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.shared);
+        root.Write("RAM/one.txt", "old\n");
+        const std::string old = each.shared != 0 ? "old\n" : "";
+        EXPECT_EQ((std::vector<Answer>{{1, 2}, {1, 2}}),
+                  InstructAtOnce({Command(DynamicDiagProcess::TOKEN_FILE, 7, {"A,B", 3, "one.txt", each.shared}),
+                                  Command(DynamicDiagProcess::TOKEN_FILE, 7, {"PANICST,B", 3, "one.txt", each.shared})}));
+        EXPECT_TRUE(WaitUntil([&] { return Normalised(root.Read("RAM/one.txt")) == old + each.file; }))
+            << root.Read("RAM/one.txt");
+        ASSERT_TRUE(SettleDump());
+        EXPECT_EQ(old + each.file, Normalised(root.Read("RAM/one.txt")));
+    }
+}
+
 TEST_F(DiagListingTest, AFileThatDoesNotOpenKeepsTheConfigurationForTheNextInstruction)
 {
     // A folder of the file's name, which the old file's deletion leaves: the open fails, the buffer is

@@ -19,7 +19,7 @@ AcquisitionChannel::~AcquisitionChannel()
     {
         signal->channel.store(nullptr);
         if (signal->isFree.load(std::memory_order_acquire))
-            delete signal;
+            signal->free();
     }
 }
 

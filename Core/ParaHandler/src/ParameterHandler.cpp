@@ -30,6 +30,7 @@
 #include "PopSignal.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
+#include "SignalHandle.h"
 #include "TextHelper.h"
 #include "TimeTableATSyntaxBuilder.h"
 #include "TimeTableInstructions.h"
@@ -881,7 +882,7 @@ bool ParameterHandler::handleParameterSignal(SigBase* signal)
 
 void ParameterHandler::handleRegistration(RegisterParameterSignal* registration)
 {
-    std::unique_ptr<RegisterParameterSignal> owned(registration);
+    SignalHandle<RegisterParameterSignal> owned(registration);
     if (!registrationOpen)
     {
         PANIC("Parameter registration not allowed now!");
@@ -973,7 +974,7 @@ void ParameterHandler::handleRegistration(RegisterParameterSignal* registration)
 
 void ParameterHandler::handleUnregistration(UnregisterParameterSignal* unregistration)
 {
-    std::unique_ptr<UnregisterParameterSignal> owned(unregistration);
+    SignalHandle<UnregisterParameterSignal> owned(unregistration);
     if (!parametersPresent)
     {
         PANIC("Upps - there are no more parameters at all. Because they are all deletetd!");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppProcess.h"
+#include "SignalHandle.h"
 
 class ConnectSig;
 class DisconnectSig;
@@ -93,7 +94,7 @@ private:
     int32_t mPressure = 0;
     // The valve's switch signal while it waits for the partners; null when none or when the debug
     // command's switch waits (mOwnSwitchPending).
-    std::unique_ptr<PressureLimitSignal> mPendingSwitch;
+    SignalHandle<PressureLimitSignal> mPendingSwitch;
     bool mOwnSwitchPending = false;
     // The running switch is the debug command's.
     bool mSwitchIsOwn = false;

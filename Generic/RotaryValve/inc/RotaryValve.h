@@ -167,7 +167,7 @@ private:
     int32_t valveTagHandlerPid = -1;
     bool connectionSeen = false;
     bool forcedError = false;
-    std::unique_ptr<ValveTagSignal> heldTag;
+    SignalHandle<ValveTagSignal> heldTag;
     std::unique_ptr<RotaryValveEventControl> eventControl;
     std::unique_ptr<PressureLimitTable> pressureTable;
     std::unique_ptr<PressureLimitCluster> pressureLimitCluster;

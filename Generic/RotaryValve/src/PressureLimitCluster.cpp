@@ -21,6 +21,7 @@
 #include "RuleBaseEntry.h"
 #include "ServiceAvailableSig.h"
 #include "ServiceInfoSig.h"
+#include "SignalHandle.h"
 #include "StateChangeAction.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -147,7 +148,7 @@ void PressureLimitCluster::sigHandler(SigBase* signal)
     if (auto* reply = signalCast<ConnectSig>(signal))
     {
         onConnect(*reply);
-        delete reply;
+        reply->free();
     }
     else if (auto* notice = signalCast<DisconnectSig>(signal))
     {
@@ -453,7 +454,7 @@ void PressureLimitCluster::endSwitch(int32_t p)
 
 void PressureLimitCluster::handleJob(int32_t job, int32_t p, PressureLimitSignal* signal)
 {
-    std::unique_ptr<PressureLimitSignal> owned(signal);
+    SignalHandle<PressureLimitSignal> owned(signal);
     switch (job)
     {
     case PressureLimitSignal::INIT:

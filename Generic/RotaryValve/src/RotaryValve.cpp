@@ -36,6 +36,7 @@
 #include "RotaryValveTriggers.h"
 #include "RunTimerNotificationSignal.h"
 #include "RunTimerRegisterSignal.h"
+#include "SignalHandle.h"
 #include "SyncSignal.h"
 #include "TimeOverSignal.h"
 #include "TotabSignal.h"
@@ -128,9 +129,9 @@ RotaryValve::~RotaryValve()
     positionClusterServer.reset();
     positionClusterClient.reset();
     mode.reset();
-    delete injection.kept;
-    delete load.kept;
-    delete keptWst;
+    SignalFree()(injection.kept);
+    SignalFree()(load.kept);
+    SignalFree()(keptWst);
 }
 
 void RotaryValve::setPositionClusterClientParams(int32_t a, int32_t b, int32_t c, int32_t d)

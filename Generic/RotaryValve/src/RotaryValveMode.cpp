@@ -105,8 +105,8 @@ RotaryValveMode::~RotaryValveMode()
     // A sent message belongs to the drive; one not yet sent, and the syncs, are the queue's.
     for (ValveJob& job : jobs)
     {
-        delete job.message;
-        delete job.sync;
+        SignalFree()(job.message);
+        SignalFree()(job.sync);
     }
 }
 
@@ -249,7 +249,7 @@ void RotaryValveMode::dropJob(std::deque<ValveJob>::iterator job)
 {
     TRACE_STREAM(scope, 1, traceName << " removes obsolete message from queue");
     completeSync(job->sync);
-    delete job->message;
+    SignalFree()(job->message);
     jobs.erase(job);
 }
 

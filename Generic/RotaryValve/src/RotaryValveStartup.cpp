@@ -16,6 +16,7 @@
 #include "RotaryValveModeDummy.h"
 #include "RotaryValveTrace.h"
 #include "RotaryValveTriggers.h"
+#include "SignalHandle.h"
 #include "Trace.h"
 #include "ValveTagSignal.h"
 
@@ -50,7 +51,7 @@ void RotaryValve::sendDrive(uint8_t command, uint8_t* data, uint8_t length)
 
 bool RotaryValve::queryDrive()
 {
-    std::unique_ptr<CanSlaveAppDataSig> reply(CanSlaveAppDataSig::sendAndWaitReply(
+    SignalHandle<CanSlaveAppDataSig> reply(CanSlaveAppDataSig::sendAndWaitReply(
         new CanSlaveAppDataSig(canSlaveGroup, CMD_DRIVE_QUERY, nullptr, 0), canSlaveProxyPid, DRIVE_QUERY_MS));
     // An empty reply tells of no drive.
     uint8_t first = 0;
@@ -60,7 +61,7 @@ bool RotaryValve::queryDrive()
 void RotaryValve::startup()
 {
     const bool drivePresent = queryDrive();
-    std::unique_ptr<ValveTagSignal> tag = std::move(heldTag);
+    SignalHandle<ValveTagSignal> tag = std::move(heldTag);
     const uint8_t noPart[PART_NUMBER_LENGTH] = {};
     if (tag->isValid())
     {

@@ -41,7 +41,7 @@ public:
         // The test's marker (an OtherSig): everything sent before it has been kept.
         if (signalCast<OtherSig>(signal) != nullptr)
         {
-            delete signal;
+            signal->free();
             ++markers;
             return;
         }

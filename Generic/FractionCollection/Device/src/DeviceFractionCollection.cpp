@@ -31,6 +31,7 @@
 #include "RemoteConnectionInfo.h"
 #include "RinseNeedleDataRecord.h"
 #include "RunTimer.h"
+#include "SignalHandle.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
 #include "TriggerModeComplete.h"
@@ -338,7 +339,7 @@ void DeviceFractionCollection::acknowledgeRequest(FractionCollectionHWIFSig* sig
 {
     TRACE_STREAM(deviceScope, 1, "DeviceFractionCollection::acknowledgeRequest(): " << signal->toString() << ": "
                                                                                      << signal->replyText(true));
-    std::unique_ptr<FractionCollectionHWIFSig> owned(signal);
+    SignalHandle<FractionCollectionHWIFSig> owned(signal);
     if (auto* begin = signalCast<FractionBeginSig>(signal))
         ackBeginOfFraction(*begin);
     else if (auto* end = signalCast<FractionEndSig>(signal))

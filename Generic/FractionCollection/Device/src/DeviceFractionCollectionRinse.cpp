@@ -12,6 +12,7 @@
 #include "OSUtilClock.h"
 #include "RawDataTimeStamp.h"
 #include "RinseNeedleDataRecord.h"
+#include "SignalHandle.h"
 #include "SyncSignal.h"
 #include "TotabSignal.h"
 #include "Trace.h"
@@ -449,7 +450,7 @@ void DeviceFractionCollection::startRinseProgramViaTriggerMode()
 
 void DeviceFractionCollection::handleFractionCollectionPurgeSig(FractionCollectionPurgeSig* signal)
 {
-    std::unique_ptr<FractionCollectionPurgeSig> owned(signal);
+    SignalHandle<FractionCollectionPurgeSig> owned(signal);
     TRACE_STREAM(rinseScope, 1, "handleFractionCollectionPurgeSig(): " << signal->command);
     // A start that the hardware refused ends the purge as its end does.
     const bool refusedStart = signal->queued != 0 && signal->command == PURGE_START && signal->getReply() != 0;

@@ -433,7 +433,7 @@ void FractionCollectionCluster::sendToOwnProcess(SigBase* signal) const
     if (fcProcessPid != -1)
         OSUtil::Send(signal, fcProcessPid);
     else
-        delete signal;
+        signal->free();
 }
 
 int32_t FractionCollectionCluster::requestActiveClusterMember(int32_t memberNumber)
@@ -641,7 +641,7 @@ int32_t FractionCollectionCluster::switchClusterValve(int32_t position)
     if (remotePid != -1)
         OSUtil::Send(command, remotePid);
     else
-        delete command;
+        command->free();
     return 0;
 }
 

@@ -35,7 +35,7 @@ FractionCollectionHWInterface::FractionCollectionHWInterface() = default;
 FractionCollectionHWInterface::~FractionCollectionHWInterface()
 {
     for (auto& [sigId, signal] : pending)
-        delete signal;
+        signal->free();
 }
 
 double FractionCollectionHWInterface::clockTime(double time)
@@ -53,7 +53,7 @@ void FractionCollectionHWInterface::log(const FractionCollectionHWIFSig& signal,
 void FractionCollectionHWInterface::discard(FractionCollectionHWIFSig* signal, double time)
 {
     log(*signal, time, ACTION_DISCARDED, NO_PID);
-    delete signal;
+    signal->free();
 }
 
 bool FractionCollectionHWInterface::enqueueRequest(FractionCollectionHWIFSig* signal, double time)

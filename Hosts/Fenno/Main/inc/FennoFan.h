@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppProcess.h"
+#include "SignalHandle.h"
 
 class CanSlaveAppDataSig;
 class FennoSetpointSig;
@@ -67,6 +68,6 @@ private:
     int32_t canSlaveProxyPid = -1;
     int32_t powerPid = -1;
     IntervalTimer* timer = nullptr;
-    std::unique_ptr<FennoTempSig> latestTemperatures;
-    std::unique_ptr<FennoSetpointSig> latestSetpoints;
+    SignalHandle<FennoTempSig> latestTemperatures;
+    SignalHandle<FennoSetpointSig> latestSetpoints;
 };

@@ -8,6 +8,7 @@
 #include "CanSlaveAppDataSigPool.h"
 #include "FennoMovingAverage.h"
 #include "FennoTempMonitor.h"
+#include "SignalHandle.h"
 
 class CanSlaveAppDataSig;
 class DiagBuffer;
@@ -94,7 +95,7 @@ private:
     int32_t powerPid = -1;
     int32_t rightPid = -1;
     IntervalTimer* timer = nullptr;
-    std::unique_ptr<FennoTempSig> latest;
+    SignalHandle<FennoTempSig> latest;
     FennoTempMonitor monitor;
     std::unique_ptr<Fenno::AntiWindupPID> temperatureController;
     std::unique_ptr<Fenno::AntiWindupPID> currentController;

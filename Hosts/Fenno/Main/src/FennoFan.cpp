@@ -246,8 +246,8 @@ void FennoFan::DefaultInitHandler(InitSignal* signal)
     case 1:
         canSlaveProxyPid = signal->getPid("CanSlaveProxy");
         powerPid = signal->getPid("FennoPower");
-        latestTemperatures = std::make_unique<FennoTempSig>();
-        latestSetpoints = std::make_unique<FennoSetpointSig>();
+        latestTemperatures.reset(new FennoTempSig());
+        latestSetpoints.reset(new FennoSetpointSig());
         break;
     case 2:
         Parser::registerSyntaxList(sizeof COMMAND_ROWS / sizeof COMMAND_ROWS[0], COMMAND_ROWS);

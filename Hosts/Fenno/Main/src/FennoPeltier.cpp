@@ -197,7 +197,7 @@ int32_t waitTicks(int32_t seconds)
 FennoPeltier::FennoPeltier(Side side, ChannelReader reader)
     : AppProcess(side == Side::LEFT ? SIDES[0].process : SIDES[1].process, PRIORITY, STACK_SIZE, 1), side(side),
       index(side == Side::LEFT ? 0 : 1), reader(reader ? std::move(reader) : ChannelReader(&DiagADC::GetChannel)),
-      messages(MESSAGES_ON_THE_WAY), latest(std::make_unique<FennoTempSig>()), monitor(index),
+      messages(MESSAGES_ON_THE_WAY), latest(new FennoTempSig()), monitor(index),
       temperatureController(std::make_unique<Fenno::AntiWindupPID>(SIDES[index].temperatureController,
                                                                    TEMPERATURE_KP, TEMPERATURE_KI, TEMPERATURE_KD, 1,
                                                                    CURRENT_MIN, CURRENT_MAX)),
@@ -688,7 +688,7 @@ void FennoPeltier::DefaultInitHandler(InitSignal* signal)
     }
     case 3:
         // The default sample until the first measurement.
-        latest = std::make_unique<FennoTempSig>();
+        latest.reset(new FennoTempSig());
         break;
     case 6:
         send(COMMAND_COUNTERS, nullptr, 0);
