@@ -17,6 +17,7 @@
 #include "ForbResvPosLists.h"
 #include "FractionTriggerMap.h"
 #include "SigConsumer.h"
+#include "SignalHandle.h"
 
 class DiagBuffer;
 class FractionCollectionFixedOrders;
@@ -671,17 +672,13 @@ private:
     int32_t rinseRepetitions = 1;
     int32_t rinseInterval = 1;
     // The run lifecycle.
-    struct FreeSignal
-    {
-        void operator()(SyncSignal* signal) const;
-    };
     uint8_t runStartInProgress = 0;
     uint8_t runStopInProgress = 0;
     double runStartTime = 0.0;
     double lastRunLength = 0.0;
     double analysisTime = 0.0;
     double stopTime = 0.0;
-    std::unique_ptr<SyncSignal, FreeSignal> pendingEndRunDone;
+    SignalHandle<SyncSignal> pendingEndRunDone;
     uint8_t fractionDataClosePending = 0;
     int32_t rawDataRunId = 0;
     // The repetitions by id; a stopped one stays until the administration confirms its stop.
@@ -708,7 +705,7 @@ private:
     double rinseEndTime = 0.0;
     // Monotonic milliseconds at which the running wait ends (0: none), and its pending completion.
     uint64_t rinseWaitEndMs = 0;
-    std::unique_ptr<SyncSignal, FreeSignal> pendingRinseWait;
+    SignalHandle<SyncSignal> pendingRinseWait;
     uint8_t purgeRunning = 0;
     // The rinse records by number, each waiting for its stamp and its end.
     std::map<int32_t, std::unique_ptr<RinseNeedleDataRecord>> rinseRecords;

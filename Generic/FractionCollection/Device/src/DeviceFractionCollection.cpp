@@ -32,6 +32,7 @@
 #include "RinseNeedleDataRecord.h"
 #include "RunTimer.h"
 #include "SignalHandle.h"
+#include "SyncSignal.h"
 #include "TimeOverSignal.h"
 #include "Trace.h"
 #include "TriggerModeComplete.h"

@@ -252,7 +252,7 @@ int32_t DeviceFractionCollection::execFractionCollectionRINSE_END(TotabSignal& c
 
 void DeviceFractionCollection::finishFractionCollectionRINSE(int32_t next, SyncSignal* reply)
 {
-    std::unique_ptr<SyncSignal, FreeSignal> owned(reply);
+    SignalHandle<SyncSignal> owned(reply);
     TRACE_STREAM(rinseScope, 1, "finishFractionCollectionRINSE( " << next << " ): " << mRinseProgramActive);
     if (mRinseProgramActive == 0)
     {

@@ -30,11 +30,6 @@ constexpr int32_t ANALYSIS_END_EVENT = 407;
 constexpr int32_t ANALYSIS_END_DONE_EVENT = 414;
 }  // namespace
 
-void DeviceFractionCollection::FreeSignal::operator()(SyncSignal* signal) const
-{
-    signal->free();
-}
-
 FractionTrigger* DeviceFractionCollection::newOwnTrigger(int32_t type, double dueTime, int32_t delayMode) const
 {
     auto* trigger = new FractionTrigger(type, dueTime, 0.0, 0.0, delayMode, 0.0, false);
