@@ -15,7 +15,8 @@ public:
     static bool canAllocate(size_t size);
     // A block of size bytes that is never freed; none when it cannot be allocated.
     static void* keep(size_t size);
-    // The largest whole number of MiB, up to limit bytes, of which one block can be allocated, trying
-    // 1 MiB, 2 MiB, ... until one fails.
-    static uint64_t largestBlockMiB(uint64_t limit);
+    // The largest whole number of MiB, up to limit bytes, of which one block can be allocated (as fits
+    // tells of each size tried). The sizes are halved towards the answer, so that a probe of a large
+    // memory tries a few dozen blocks, not one for each MiB, and the caller's thread is back soon.
+    static uint64_t largestBlockMiB(uint64_t limit, bool (*fits)(size_t) = &canAllocate);
 };

@@ -33,10 +33,18 @@ void* MemoryProbe::keep(size_t size)
     return block;
 }
 
-uint64_t MemoryProbe::largestBlockMiB(uint64_t limit)
+uint64_t MemoryProbe::largestBlockMiB(uint64_t limit, bool (*fits)(size_t))
 {
+    // A block of largest MiB fits (none is no block); one of more than most MiB does not.
     uint64_t largest = 0;
-    while ((largest + 1) * MIB <= limit && canAllocate(static_cast<size_t>((largest + 1) * MIB)))
-        ++largest;
+    uint64_t most = limit / MIB;
+    while (largest < most)
+    {
+        const uint64_t middle = largest + (most - largest + 1) / 2;
+        if (fits(static_cast<size_t>(middle * MIB)))
+            largest = middle;
+        else
+            most = middle - 1;
+    }
     return largest;
 }

@@ -119,6 +119,40 @@ TEST_F(ParserCommandsTest, MemoryCommands)
     EXPECT_EQ(MemoryProbe::largestBlockMiB(MemoryProbe::MIB - 1), 0u);
 }
 
+// The blocks that the probe below tried, and the largest one that fits.
+std::vector<size_t> triedBlocks;
+size_t fittingBytes = 0;
+bool fitsUpTo(size_t size)
+{
+    triedBlocks.push_back(size);
+    return size <= fittingBytes;
+}
+
+TEST(MemoryProbeTest, TheProbeOfALargeMemoryTriesAFewBlocksAndFindsTheLargest)
+{
+    constexpr uint64_t MIB = MemoryProbe::MIB;
+    struct Case
+    {
+        uint64_t limit;
+        size_t fitting;
+        uint64_t largest;
+    };
+    const Case cases[] = {
+        {64 * 1024 * MIB, 5000 * MIB + 7, 5000}, {64 * 1024 * MIB, 64 * 1024 * MIB, 64 * 1024},
+        {64 * 1024 * MIB, MIB - 1, 0},           {64 * 1024 * MIB, MIB, 1},
+        {3 * MIB + 5, 100 * MIB, 3},             {MIB - 1, 100 * MIB, 0},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.fitting);
+        triedBlocks.clear();
+        fittingBytes = each.fitting;
+        EXPECT_EQ(each.largest, MemoryProbe::largestBlockMiB(each.limit, &fitsUpTo));
+        // 64 GiB are 2^16 MiB: seventeen halvings at most.
+        EXPECT_LE(triedBlocks.size(), 17u);
+    }
+}
+
 TEST_F(ParserCommandsTest, AllocatedSignalsAreDeletedByTheNextCall)
 {
     TraceOS::SetSwitch(true);
