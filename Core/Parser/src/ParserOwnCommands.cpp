@@ -231,13 +231,13 @@ void Parser::handleOwnCommand(TotabSignal& signal)
         break;
     case TOKEN_PANIC:
     {
-        signal.setAck(1);
+        // The test panic comes from a controller or the shell, which may not end the program: its text is
+        // traced, in the Parser or in the test process alike, and the command refused.
         const std::string text =
             signal.hasArg(0) ? signal.getStr(0, 0) : "Example of Panic message. Panic forced by user instruction.";
-        if (signal.hasArg(1) && signal.getInt(1, 0) == 1)
-            runCheckProcess(text);
-        else
-            PANIC(text.c_str());
+        TRACE_FORCE_STREAM(text);
+        signal.setReplyCode(ERROR_RANGE);
+        signal.setAck(0);
         break;
     }
     case TOKEN_ERROR:

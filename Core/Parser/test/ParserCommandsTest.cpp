@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,15 +169,28 @@ TEST_F(ParserCommandsTest, AllocatedSignalsAreDeletedByTheNextCall)
     TraceOS::SetSwitch(false);
 }
 
-TEST_F(ParserCommandsTest, PanicsInTheParserAndInTheTestProcess)
+TEST_F(ParserCommandsTest, TestPanicsAreTracedAndRefusedAndTheAssertionTestRuns)
 {
-    EXPECT_EQ(Command("~PARSER:PANIC"), "RA 00000 ~PARSER:PANIC ");
-    EXPECT_EQ(Command("~PARSER:PANIC 'boom'"), "RA 00000 ~PARSER:PANIC \"boom\"");
+    FileSystemForcedLines lines;
+    const struct
+    {
+        const char* line;
+        const char* answer;
+        const char* traced;
+    } cases[] = {
+        {"~PARSER:PANIC", "RE 00502 ~PARSER:PANIC ", "Example of Panic message. Panic forced by user instruction."},
+        {"~PARSER:PANIC 'boom'", "RE 00502 ~PARSER:PANIC \"boom\"", "boom"},
+        {"~PARSER:PANIC 'elsewhere',1", "RE 00502 ~PARSER:PANIC \"elsewhere\",1", "elsewhere"},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.line);
+        EXPECT_EQ(Command(each.line), each.answer);
+        const std::vector<std::string> traced = lines.Get();
+        EXPECT_NE(std::find(traced.begin(), traced.end(), each.traced), traced.end());
+    }
     EXPECT_EQ(Command("~PARSER:ASSERTION 1"), "RA 00000 ~PARSER:ASSERTION 1");
-    EXPECT_EQ(Command("~PARSER:PANIC 'elsewhere',1"), "RA 00000 ~PARSER:PANIC \"elsewhere\",1");
-    const std::vector<std::string> expected{"Example of Panic message. Panic forced by user instruction.", "boom",
-                                            "elsewhere"};
-    EXPECT_EQ(panics.Texts(), expected);
+    EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
 }
 
 TEST_F(ParserCommandsTest, ErrorEndsTheProgramWithTheCode)
