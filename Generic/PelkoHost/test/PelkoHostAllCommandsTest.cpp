@@ -14,10 +14,11 @@
 #include <vector>
 
 // A core answers every command of its command table, whatever its arguments: each mnemonic that the
-// core's parser lists is sent bare as a query and as a setting with 1 and with 0, and every one is
-// answered "RA" or "RE" with its code, none ends the program or panics it. The mnemonics are the ones the
-// running program lists ("Parser_CommandTable"), hidden ones too, so a command added later is swept as
-// well. The one line left out is the parser's own forced fatal error, which ends the program by design.
+// core's parser lists is sent bare as a query and as a setting with 1 and with 0, and each syntax with
+// its parameters as 1 and as 0; every line is answered "RA" or "RE" with its code, none ends the program
+// or panics it. The syntaxes are the ones the running program lists ("Parser_CommandTable"), hidden ones
+// too, so a command added later is swept as well. One test for each module core and each hosted type.
+// The one line left out is the parser's own forced fatal error, which ends the program by design.
 namespace
 {
 struct SweptCore
@@ -31,7 +32,7 @@ struct SweptCore
 const SweptCore SWEPT_CORES[] = {
     {"P5162K", false, 241}, {"P5163K", false, 242}, {"P5107K", true, 243}, {"P5108K", true, 244},
     {"P5109K", true, 245},  {"P5110K", true, 246},  {"P5111K", true, 247}, {"P5112K", true, 248},
-    {"P5113K", true, 249},
+    {"P5113K", true, 249},  {"P5107K-R", true, 250},
 };
 
 void PrintTo(const SweptCore& core, std::ostream* out) { *out << core.type; }
@@ -76,9 +77,9 @@ std::vector<ListedSyntax> ListedSyntaxes(ChildProcess& program, int block)
     return syntaxes;
 }
 
-// The syntax's instruction with each parameter that it must be given (an "in" or "inout" one outside
-// the optional groups) given the value, quoted for a text parameter.
-std::string WithEveryNeededParameter(const ListedSyntax& syntax, const std::string& value)
+// The syntax's instruction with each parameter that it takes (an "in" or "inout" one; of the optional
+// groups too when optionalToo) given the value, quoted for a text parameter.
+std::string WithParameters(const ListedSyntax& syntax, const std::string& value, bool optionalToo)
 {
     std::string arguments;
     int optional = 0;
@@ -92,7 +93,7 @@ std::string WithEveryNeededParameter(const ListedSyntax& syntax, const std::stri
             ++optional;
         else if (part == "]")
             --optional;
-        else if (optional == 0 && (*each)[1] != "out")
+        else if ((optional == 0 || optionalToo) && (*each)[1] != "out")
             arguments += (arguments.empty() ? " " : ",") +
                          (std::regex_match((*each)[2].str(), text) ? "\"" + value + "\"" : value);
     }
@@ -101,7 +102,8 @@ std::string WithEveryNeededParameter(const ListedSyntax& syntax, const std::stri
 
 // What the sweep sends for the syntaxes, each line once, in the table's order: every mnemonic (without its
 // query mark) bare as a query and as a setting with 1 and with 0, then every syntax with all the
-// parameters it needs as 1 and as 0. The parser's forced fatal error is left out.
+// parameters it needs as 1 and as 0, then with its optional ones too. The parser's forced fatal error
+// is left out.
 std::vector<std::string> SweepLines(const std::vector<ListedSyntax>& syntaxes)
 {
     std::vector<std::string> lines;
@@ -117,9 +119,10 @@ std::vector<std::string> SweepLines(const std::vector<ListedSyntax>& syntaxes)
         for (const char* form : {"?", " 1", " 0"})
             add(mnemonic + form);
     }
-    for (const ListedSyntax& syntax : syntaxes)
-        for (const char* value : {"1", "0"})
-            add(WithEveryNeededParameter(syntax, value));
+    for (const bool optionalToo : {false, true})
+        for (const ListedSyntax& syntax : syntaxes)
+            for (const char* value : {"1", "0"})
+                add(WithParameters(syntax, value, optionalToo));
     return lines;
 }
 
@@ -162,8 +165,9 @@ TEST_P(PelkoHostAllCommandsTest, EveryListedCommandIsAnsweredAndTheProgramRuns)
     std::ostringstream failures;
     for (const std::string& each : unanswered)
         failures << each << "\n";
-    std::cout << core.type << ": " << syntaxes.size() << " syntaxes, " << sent << " of " << lines.size()
-              << " lines in " << took.count() << " ms\n";
+    RecordProperty("syntaxes", static_cast<int>(syntaxes.size()));
+    RecordProperty("lines", static_cast<int>(sent));
+    RecordProperty("sweepMs", static_cast<int>(took.count()));
     EXPECT_TRUE(unanswered.empty()) << unanswered.size() << " unanswered:\n" << failures.str();
     EXPECT_FALSE(controller.Ended());
     const int exit = running.host.Stop();
@@ -175,5 +179,8 @@ TEST_P(PelkoHostAllCommandsTest, EveryListedCommandIsAnsweredAndTheProgramRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCore, PelkoHostAllCommandsTest, ::testing::ValuesIn(SWEPT_CORES),
-                         [](const ::testing::TestParamInfo<SweptCore>& info) { return info.param.type; });
+                         [](const ::testing::TestParamInfo<SweptCore>& info) {
+                             // A resident firmware's type ends in "-R", which a test name may not hold.
+                             return std::regex_replace(info.param.type, std::regex("-"), "_");
+                         });
 }  // namespace
