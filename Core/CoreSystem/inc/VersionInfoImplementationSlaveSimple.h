@@ -67,12 +67,12 @@ public:
     std::string GetManufactDate() const override;
     bool SetOrigType(const std::string& text) override;
     std::string GetOrigType() const override;
+    // The true type and the nick name are the host's names for the slave, kept here while the core runs.
     bool SetTrueType(const std::string& text) override;
-    std::string GetTrueType() const override;
     bool SetLastType(const std::string& text) override;
     bool SetLastSerNo(const std::string& text) override;
+    // False for a name of more than 30 characters.
     bool SetNickName(const std::string& text) override;
-    std::string GetNickName() const override;
     void SetBoardId(const std::string& text) override;
     std::string GetBoardId() const override;
     bool SetBoardInfo(const std::string& text) override;

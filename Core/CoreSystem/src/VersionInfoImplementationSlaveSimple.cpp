@@ -2,6 +2,7 @@
 
 #include "Assertion.h"
 #include "TraceForced.h"
+#include "VersionStore.h"
 
 namespace
 {
@@ -178,13 +179,11 @@ std::string VersionInfoImplementationSlaveSimple::GetManufactDate() const { retu
 bool VersionInfoImplementationSlaveSimple::SetOrigType(const std::string& text) { return setText(ORIG_TYPE, text); }
 std::string VersionInfoImplementationSlaveSimple::GetOrigType() const { return readText(origType); }
 
-bool VersionInfoImplementationSlaveSimple::SetTrueType(const std::string&)
+bool VersionInfoImplementationSlaveSimple::SetTrueType(const std::string& text)
 {
-    notImplemented();
-    return false;
+    trueType = text;
+    return true;
 }
-
-std::string VersionInfoImplementationSlaveSimple::GetTrueType() const { return notImplemented(); }
 
 bool VersionInfoImplementationSlaveSimple::SetLastType(const std::string& text)
 {
@@ -198,13 +197,13 @@ bool VersionInfoImplementationSlaveSimple::SetLastSerNo(const std::string& text)
     return true;
 }
 
-bool VersionInfoImplementationSlaveSimple::SetNickName(const std::string&)
+bool VersionInfoImplementationSlaveSimple::SetNickName(const std::string& text)
 {
-    notImplemented();
-    return false;
+    if (text.size() > VersionStore::MAX_VALUE_LENGTH)
+        return false;
+    nickName = text;
+    return true;
 }
-
-std::string VersionInfoImplementationSlaveSimple::GetNickName() const { return notImplemented(); }
 void VersionInfoImplementationSlaveSimple::SetBoardId(const std::string& text) { setText(BOARD_ID, text); }
 std::string VersionInfoImplementationSlaveSimple::GetBoardId() const { return readText(boardId); }
 bool VersionInfoImplementationSlaveSimple::SetBoardInfo(const std::string& text) { return setText(TARGET, text); }

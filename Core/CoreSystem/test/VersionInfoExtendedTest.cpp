@@ -166,17 +166,23 @@ TEST_F(VersionInfoExtendedTest, HostedDevicesAnswerTheirOwnValues)
         EXPECT_EQ(1234567890u, VersionInfo::GetManufactDate());
         VersionInfo::SetRevision("B.01.00");
         EXPECT_EQ("B.01.00", VersionInfo::GetRevision());
-        // What a slave does not have.
+        // The host's names for the slave are kept while it runs, a nick name of 30 characters at most.
         EXPECT_EQ("", VersionInfo::GetNickName());
-        EXPECT_FALSE(VersionInfo::SetNickName("bench"));
+        EXPECT_TRUE(VersionInfo::SetNickName("bench"));
+        EXPECT_FALSE(VersionInfo::SetNickName(std::string(31, 'n')));
+        EXPECT_EQ("bench", VersionInfo::GetNickName());
+        EXPECT_TRUE(VersionInfo::SetNickName(std::string(30, 'n')));
+        EXPECT_EQ(std::string(30, 'n'), VersionInfo::GetNickName());
+        EXPECT_EQ("", VersionInfo::GetTrueType());
+        EXPECT_TRUE(VersionInfo::SetTrueType("P5112K"));
+        EXPECT_EQ("P5112K", VersionInfo::GetTrueType());
         // Only bus slaves hear of their host.
         VersionInfoExtended::SetHostID("P5103K", "DE12312399");
         VersionInfoExtended::SetMainAvailable(true);
         VersionInfoExtended::SetResidentAvailable(true);
         VersionInfoExtended::Destroy();
     }, firstBlock);
-    EXPECT_EQ((std::vector<std::string>{"feature not implemented", "feature not implemented",
-                                        "SetHostID not allowed for this type of core",
+    EXPECT_EQ((std::vector<std::string>{"SetHostID not allowed for this type of core",
                                         "SetMainAvailable not allowed for this type of core",
                                         "SetResidentAvailable not allowed for this type of core"}),
               panics.Texts());
@@ -202,5 +208,5 @@ TEST_F(VersionInfoExtendedTest, HostedDevicesAnswerTheirOwnValues)
     const std::vector<std::string> forced = lines.Get();
     EXPECT_NE(forced.end(), std::find(forced.begin(), forced.end(),
                                       "ModuleServices: version information of the bus slave not available, skipped"));
-    EXPECT_EQ(5u, panics.Texts().size());
+    EXPECT_EQ(3u, panics.Texts().size());
 }

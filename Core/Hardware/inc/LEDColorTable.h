@@ -24,7 +24,8 @@ Color get(int32_t state);
 void set(int32_t state, Color color);
 // The value of a channel in percent, as the file and the colour query give it.
 int32_t toPercent(uint8_t value);
-// Sets the colour of a state from percents, each held to 0..100, and rewrites the file.
+// Sets the colour of a state from percents, each held to 0..100, and rewrites the file (not on a core
+// without FLASH, which keeps the colours in memory).
 void setPercent(int32_t state, int32_t red, int32_t green, int32_t blue);
 // Reads the file over the table; a missing file leaves the table. Percents are held to 0..100.
 void load();

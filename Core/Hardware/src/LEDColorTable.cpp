@@ -61,6 +61,9 @@ bool parseLine(const char* line, LEDColorTable::Color& color)
 
 void write(const LEDColorTable::Color (&colors)[LEDColorTable::STATE_COUNT])
 {
+    // A core without FLASH (a hosted slave's) keeps the colours in memory only.
+    if (!FileSystem::CoreMayUseFlash())
+        return;
     FILE* file = FileSystem::fopenShared(FileSystem::FLASH, LEDColorTable::FILE_NAME, "w");
     if (file == nullptr)
         return;

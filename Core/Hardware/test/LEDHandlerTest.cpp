@@ -374,6 +374,22 @@ TEST(LEDColorTableTest, PercentsAreStoredTruncatedAndWrittenRoundedToTheColourFi
     LEDColorTable::reset();
 }
 
+TEST(LEDColorTableTest, ACoreWithoutFlashKeepsItsColoursInMemory)
+{
+    FileSystemTestRoot root(true);
+    LEDColorTable::reset();
+    const int32_t block = OSUtil::CreateBlock("SlaveBlock", 0, "SlaveCore", false);
+    RunInBlock(block, [] {
+        PanicRecorder panics;
+        LEDColorTable::setPercent(1, 1, 1, 1);
+        EXPECT_EQ((LEDColorTable::Color{2, 2, 2}), LEDColorTable::get(1));
+        EXPECT_TRUE(panics.Texts().empty()) << panics.Texts().front();
+    });
+    OSUtil::KillBlock(block);
+    EXPECT_FALSE(root.HostExists("FLASH/LEDColors.txt"));
+    LEDColorTable::reset();
+}
+
 TEST(LEDColorTableTest, TheColourFileIsReadWithPercentsHeldToTheirRange)
 {
     FileSystemTestRoot root;

@@ -79,6 +79,9 @@ public:
     static void Init(bool enablePerCore);
     // The last Deinit traces the files still open; disablePerCore then switches the per-core folders off.
     static void Deinit(bool disablePerCore);
+    // Whether the calling core may use the FLASH drive: false only for a core without FLASH access
+    // while per-core folders are on. A caller with a file it may do without asks first.
+    static bool CoreMayUseFlash();
 
     // ---- Paths ----
 

@@ -119,8 +119,7 @@ int32_t OpenHandleCount()
 
 bool CoreMayUse(FileSystem::Drive drive)
 {
-    if (drive != FileSystem::FLASH || !PerCoreFoldersEnabled() || !OSUtil::HasBlockInfo(-1) ||
-        OSUtil::GetBlockInfo(-1).allowFlash)
+    if (drive != FileSystem::FLASH || FileSystem::CoreMayUseFlash())
         return true;
     PANIC("FLASH access not allowed for this type of core");
     return false;
@@ -131,6 +130,12 @@ std::string ErrorText(int error)
     return std::generic_category().message(error);
 }
 }  // namespace FileSystemRules
+
+bool FileSystem::CoreMayUseFlash()
+{
+    return !FileSystemRules::PerCoreFoldersEnabled() || !OSUtil::HasBlockInfo(-1) ||
+           OSUtil::GetBlockInfo(-1).allowFlash;
+}
 
 void FileSystem::Init(bool enablePerCore)
 {

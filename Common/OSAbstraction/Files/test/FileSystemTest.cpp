@@ -580,10 +580,14 @@ TEST(FileSystemTest, TheBlockInformationOfACoreDecidesItsFlashRight)
     int32_t block = OSUtil::CreateBlock("CoreBlock", 0, "Core5", true);
     RunInBlock(block, [&] {
         PanicRecorder panics;
+        EXPECT_TRUE(FileSystem::CoreMayUseFlash());
         FILE* file = FileSystem::fopen(FileSystem::FLASH, "a.txt", "w");
         ASSERT_NE(file, nullptr);
         EXPECT_TRUE(FileSystem::fclose(file));
         OSUtil::SetBlockInfo({"CoreBlock", "Core5", false});
+        // Asking is no refusal.
+        EXPECT_FALSE(FileSystem::CoreMayUseFlash());
+        EXPECT_TRUE(panics.Texts().empty());
         EXPECT_EQ(FileSystem::fopen(FileSystem::FLASH, "a.txt", "r"), nullptr);
         EXPECT_EQ(panics.Texts().size(), 1u);
     });
