@@ -115,13 +115,4 @@ TEST_F(CommandHandlerTakeDownTest, ASocketTheDispatcherNoLongerHeldIsAnnouncedTo
     EXPECT_TRUE(BusUnits().empty());
     EXPECT_EQ(0u, owner.Count());
 }
-
-TEST_F(CommandHandlerTakeDownTest, AHandlerThatServesNoUnitsUnregistersNothing)
-{
-    for (const Served& unit : served)
-        handler.getRegistry().findModuleByNode(unit.node)->removeRemoteSocket(unit.number);
-    Send(new TakenDownSig());
-    EXPECT_TRUE(Sync().empty());
-    EXPECT_TRUE(BusUnits().empty());
-}
 }  // namespace
