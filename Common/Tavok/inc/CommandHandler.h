@@ -20,6 +20,7 @@ class RedcardSig;
 class RegCuSig;
 class RegSocketSig;
 class ShellSig;
+class TakenDownSig;
 class TavokEventRegSig;
 class TavokSig;
 class TavokSocket;
@@ -38,7 +39,8 @@ class UnregSocketSig;
 // (CommandHandlerRequests.cpp), controller connections and registrations (CommandHandlerConnections.cpp),
 // the timers (CommandHandlerTimers.cpp), network events (CommandHandlerNetwork.cpp), modules and
 // hosts (CommandHandlerModules.cpp), descriptors (CommandHandlerDescriptors.cpp), the configuration-change event (CommandHandlerConfigChange.cpp),
-// the opening and closing of command units (CommandHandlerOpen.cpp), the socket list and scrambling
+// the opening and closing of command units (CommandHandlerOpen.cpp), the units closed when the core is
+// taken down (CommandHandlerTakeDown.cpp), the socket list and scrambling
 // (CommandHandlerSocketList.cpp) and the shell lists (CommandHandlerShell.cpp).
 //
 // Threads: the owner of the stack makes it and sets it up before its process starts; from then on
@@ -206,6 +208,12 @@ private:
     void handleRemovedCu(const TavokSig* request);
     // Takes the socket of a closed number out of the dispatcher.
     void unregisterSocket(uint32_t sid, int32_t reason);
+
+    // ---- Units closed when the core is taken down ----
+    // Every socket that this handler serves for a controller of another node leaves the dispatcher.
+    void handleTakeDown(TakenDownSig* signal);
+    // REMOVED_CU to the node of the controller of a served socket that has left the dispatcher.
+    void announceRemovedCu(const TavokSocket& socket);
 
     // ---- Socket list and scrambling ----
     void handleOpenSockets(uint8_t code, const TavokSig* request, bool& reply);

@@ -39,6 +39,9 @@ public:
     void startProcesses(int32_t localPid) override;
     // Connection requests are accepted from now on.
     void activate() override;
+    // The handler closes the command units it serves for controllers of other nodes and tells their
+    // nodes.
+    void takeDown() override;
 
     int32_t dispatcherPid() const override { return dispatcherProcess; }
     // The port the LAN transport listens on; 0 while it does not listen, or without one.

@@ -7,7 +7,8 @@
 class TavokSocket;
 
 // The command handler asks the dispatcher to remove a socket; the dispatcher fills in the socket
-// it removed (none when unknown) and returns the signal. Reason 2 closes the socket quietly.
+// it removed (none when unknown) and returns the signal. Reason 2 closes the socket quietly; reason 4
+// closes the socket of a command unit whose core is taken down and tells the controller's node.
 //
 // Threads: owned by one process at a time; the socket it carries is not owned by the signal.
 class UnregSocketSig : public SigBase
@@ -16,6 +17,7 @@ class UnregSocketSig : public SigBase
 
 public:
     static constexpr int32_t REASON_QUIET = 2;
+    static constexpr int32_t REASON_TAKEN_DOWN = 4;
 
     UnregSocketSig();
     ~UnregSocketSig() override;

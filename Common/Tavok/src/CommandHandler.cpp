@@ -17,6 +17,7 @@
 #include "RegSocketSig.h"
 #include "ShellSig.h"
 #include "SignalHandle.h"
+#include "TakenDownSig.h"
 #include "TavokEventRegSig.h"
 #include "TavokSig.h"
 #include "TimeOverSignal.h"
@@ -134,6 +135,8 @@ void CommandHandler::sigHandler(SigBase* signal)
         subscribeEvents(subscription);
     else if (auto* shell = signalCast<ShellSig>(signal))
         dumpLists(shell);
+    else if (auto* takeDown = signalCast<TakenDownSig>(signal))
+        handleTakeDown(takeDown);
     else if (signalCast<LanSyncSig>(signal) != nullptr)
         // Everything that the LAN units brought here before it is done; it goes back through the
         // dispatcher, behind what this sent it meanwhile (the sockets of a connection that ended).

@@ -238,6 +238,8 @@ void CommandHandler::socketUnregistered(UnregSocketSig* signal)
     const uint16_t number = static_cast<uint16_t>(socket->getExtSid() >> 16);
     pool.free(number);
     TRACE_STREAM(registrationScope(), 1, "TavokCmdReg, unregistered socket, sid 0x" << sidText(socket->getExtSid()));
+    if (reason == UnregSocketSig::REASON_TAKEN_DOWN)
+        announceRemovedCu(*socket);
     if (reason != REASON_DISCONNECTED)
         return;
     ControllerRecord* controller = registry.findController(socket->getCid());

@@ -115,7 +115,10 @@ void LanIn::receiveUntilClosed()
             for (SignalHandle<TavokSig>& unit : units)
             {
                 connectionRequested = connectionRequested || isConnectionRequest(*unit);
-                OSUtil::Send(unit.release(), dispatcherPid);
+                // A unit comes from the controller's transport: the command handler answers one for a
+                // socket that does not exist with the event WRONG_SOCKET only when the LAN transport
+                // sent it.
+                OSUtil::SendAs(unit.release(), dispatcherPid, transportPid);
             }
             sendMark();
             markOut = true;

@@ -11,7 +11,9 @@
 #include "OSUtil.h"
 #include "OSUtilHunt.h"
 #include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "RS232ToTavok.h"
+#include "TakenDownSig.h"
 #include "TextHelper.h"
 
 namespace
@@ -124,4 +126,10 @@ uint16_t TavokStack::lanPort() const
 void TavokStack::activate()
 {
     handler->setActive(true);
+}
+
+void TavokStack::takeDown()
+{
+    if (handlerProcess > 0)
+        OSUtil::Send(new TakenDownSig(), handlerProcess);
 }

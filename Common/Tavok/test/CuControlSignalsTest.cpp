@@ -8,6 +8,7 @@
 #include "ShellSig.h"
 #include "SignalRegistry.h"
 #include "SignalType.h"
+#include "TakenDownSig.h"
 #include "TavokEventRegSig.h"
 #include "TavokEventSig.h"
 #include "UnregCuSig.h"
@@ -33,6 +34,7 @@ TEST(CuControlSignalsTest, EveryClassIsRegisteredByNameAndId)
         {"TavokEventSig", TavokEventSig::classId()}, {"BlinkSig", BlinkSig::classId()},
         {"RegSocketSig", RegSocketSig::classId()}, {"UnregSocketSig", UnregSocketSig::classId()},
         {"RedcardSig", RedcardSig::classId()},     {"ShellSig", ShellSig::classId()},
+        {"TakenDownSig", TakenDownSig::classId()},
     };
     for (const auto& c : cases)
     {

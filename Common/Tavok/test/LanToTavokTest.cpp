@@ -43,6 +43,7 @@ struct Received
     int32_t nodeType;  // NetworkSig
     uint32_t sid;      // TavokSig
     std::string data;  // TavokSig
+    int32_t sender;    // TavokSig
 };
 
 // Stands for the dispatcher: records the units and network events it receives and frees them, and
@@ -70,9 +71,11 @@ public:
         SignalHandle<> owned(signal);
         std::lock_guard<std::mutex> guard(mutex);
         if (auto* unit = signalCast<TavokSig>(signal))
-            received.push_back({false, -1, unit->getSource(), unit->getNode(), -1, unit->getSid(), unit->dataAsString()});
+            received.push_back({false, -1, unit->getSource(), unit->getNode(), -1, unit->getSid(), unit->dataAsString(),
+                                unit->getSender()});
         else if (auto* event = signalCast<NetworkSig>(signal))
-            received.push_back({true, event->getEvent(), event->getSource(), event->getNode(), event->getNodeType(), 0, ""});
+            received.push_back({true, event->getEvent(), event->getSource(), event->getNode(), event->getNodeType(), 0, "",
+                                event->getSender()});
     }
 
     // Keeps the marks from now on, as a stack that has not yet dropped a connection's sockets would.
@@ -200,6 +203,10 @@ TEST(LanToTavokTest, ConnectionsAreReportedAndUnitsReachTheDispatcher)
     EXPECT_EQ(std::string("\xFF\xFF"), received[1].data);
     EXPECT_EQ(0xF8000001u, received[2].sid);
     EXPECT_EQ("ABC", received[2].data);
+    // The units come from the transport, which the command handler answers for a unit on a socket
+    // that does not exist.
+    EXPECT_EQ(lan.pid, received[1].sender);
+    EXPECT_EQ(lan.pid, received[2].sender);
     EXPECT_EQ(NetworkSig::REMOVED_NODE, received[3].event);
     EXPECT_EQ(1, received[3].source);
     EXPECT_EQ(0, received[3].node);

@@ -26,7 +26,8 @@ public:
     ~DynamicCoreBase() override;
 
     void init(InitSignal* initSignal) override;
-    // DEINIT phase 6 deletes the core's folder on the RAM drive.
+    // DEINIT phase 1 tells the protocol node that the core is taken down; phase 6 deletes the core's
+    // folder on the RAM drive.
     void deinit(DeInitSignal* deinitSignal) override;
 
     const DynamicCoreSetup& getSetup() const { return setup; }

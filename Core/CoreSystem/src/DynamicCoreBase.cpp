@@ -178,6 +178,8 @@ void DynamicCoreBase::initPhase1(InitSignal* initSignal)
 
 void DynamicCoreBase::deinit(DeInitSignal* deinitSignal)
 {
+    if (deinitSignal->getPhase() == 1 && protocolNode)
+        protocolNode->takeDown();
     if (deinitSignal->getPhase() == 6)
         FileSystem::deleteDirectory(FileSystem::RAM, "");
 }

@@ -180,12 +180,15 @@ public:
         if (sockets.size() == 12)
         {
             configSocket = Word(sockets, 6);
+            eventSocket = Word(sockets, 8);
             openSocket = Word(sockets, 10);
         }
     }
 
     // The config socket, on which the controller asks for modules and closes units.
     uint16_t ConfigSocket() const { return configSocket; }
+    // The event socket, on which the module tells the controller of changes and refused units.
+    uint16_t EventSocket() const { return eventSocket; }
 
     // The buffers of a unit that sends and takes data: one of 1024 bytes each way.
     static constexpr char BOTH_WAYS[] = "\x01\x04\x00\x01\x04\x00";
@@ -281,6 +284,7 @@ private:
     std::string rootPath;
     int dumps = 0;
     uint16_t configSocket = 0;
+    uint16_t eventSocket = 0;
     uint16_t openSocket = 0;
 };
 
