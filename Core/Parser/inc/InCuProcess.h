@@ -14,6 +14,9 @@ class DiagBuffer;
 // instructions and answers; each log may be missing. The process holds its logs: they stay while its
 // units may write into them.
 //
+// The answers of the Parser come back to the process, which hands each to the unit that sent its
+// instruction.
+//
 // Runs on its own thread; the process-wide watchdog pid is shared by the input processes of all cores.
 class SWWatchdogLink;
 
@@ -24,6 +27,7 @@ public:
                 std::shared_ptr<DiagBuffer> filteredLog, std::shared_ptr<DiagBuffer> rejectionLog);
     ~InCuProcess() override;
 
+    // The answers of the units' instructions go to their units, every other signal to handleSystemSignal.
     void sigHandler(SigBase* signal) override;
     // Phase 1: the pids of "Parser", "DynamicMiscMain" and "ParameterHandler", then the registration.
     void DefaultInitHandler(InitSignal* signal) override;
@@ -50,6 +54,9 @@ public:
     static SWWatchdogLink& watchdog();
 
 private:
+    // Gives the answer to the unit that awaits it; frees it when that unit has been closed.
+    void handleAnswer(SigBase* answer);
+
     std::string coreName;
     std::shared_ptr<DiagBuffer> instructionLog;
     std::shared_ptr<DiagBuffer> filteredLog;

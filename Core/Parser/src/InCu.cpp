@@ -1,6 +1,7 @@
 #include "InCu.h"
 
 #include "CuEventSignal.h"
+#include "InCuLine.h"
 #include "InCuProcess.h"
 #include "InstructionSignal.h"
 #include "OSUtilSignal.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -71,6 +73,9 @@ void InCu::onClose()
         }
     }
     waitingLines.clear();
+    // An answer still on its way finds no unit and is dropped by the process.
+    line.reset();
+    awaited = nullptr;
 }
 
 void InCu::handle(TavokSig* received)
@@ -79,21 +84,14 @@ void InCu::handle(TavokSig* received)
     switch (signal->getKind())
     {
     case TavokSig::KIND_DATA:
-        if (freeOutBuffers != 0)
-            handleIndication(std::move(signal));
-        else
-            waitingLines.push_back(std::move(signal));
+        waitingLines.push_back(std::move(signal));
+        handleWaitingLine();
         break;
     case TavokSig::KIND_DONE:
         TRACE_STREAM(receiveScope, 1, "InCu: recv TavokSig CONFIRMATION");
         ++freeOutBuffers;
         signal.reset();
-        if (!waitingLines.empty())
-        {
-            SignalHandle<TavokSig> next = std::move(waitingLines.front());
-            waitingLines.pop_front();
-            handleIndication(std::move(next));
-        }
+        handleWaitingLine();
         break;
     case TavokSig::KIND_TRANSMIT_ERROR:
         TRACE_STREAM(receiveScope, 1, "InCu: recv TavokSig TRANSMIT_ERROR");
@@ -102,6 +100,15 @@ void InCu::handle(TavokSig* received)
         TRACE_STREAM(receiveScope, 1, "InCu: recv TavokSig -unexpected-");
         break;
     }
+}
+
+void InCu::handleWaitingLine()
+{
+    if (freeOutBuffers == 0 || line != nullptr || waitingLines.empty())
+        return;
+    SignalHandle<TavokSig> next = std::move(waitingLines.front());
+    waitingLines.pop_front();
+    handleIndication(std::move(next));
 }
 
 InCu::AnswerMode InCu::answerMode(std::string& line)
@@ -142,94 +149,97 @@ void InCu::handleIndication(SignalHandle<TavokSig> signal)
     uint16_t length = 0;
     signal->takeData(data, length);
     std::unique_ptr<uint8_t[]> bytes(data);
-    std::string line;
+    std::string text;
     if (bytes != nullptr)
-        line.assign(reinterpret_cast<const char*>(bytes.get()), length);
+        text.assign(reinterpret_cast<const char*>(bytes.get()), length);
     bytes.reset();
-    TRACE_STREAM(indicationScope, 1, "InCu: recv TavokSig INDICATION (len=" << length << ") buf='" << line << "'");
+    TRACE_STREAM(indicationScope, 1, "InCu: recv TavokSig INDICATION (len=" << length << ") buf='" << text << "'");
 
-    const AnswerMode mode = answerMode(line);
-    StringTokenizer instructions(line, ";", 0);
-    unsigned count = instructions.Count();
+    const AnswerMode mode = answerMode(text);
+    StringTokenizer tokens(text, ";", 0);
+    unsigned count = tokens.Count();
     // The blank left where an end marker followed a ";" ("A;B;!") is no instruction of its own.
-    if (count > 1 && isBlankOnly(instructions.At(count - 1)))
+    if (count > 1 && isBlankOnly(tokens.At(count - 1)))
         --count;
     // A line without instructions (separators alone) is sent as one empty instruction, so that its
     // answer carries the Parser's head and code like every other.
-    const unsigned sent = std::max(count, 1u);
+    std::vector<std::string> instructions;
+    for (unsigned i = 0; i < std::max(count, 1u); ++i)
+        instructions.push_back(i < count ? tokens.At(i) : std::string());
+    std::string suffix = count > 0 && std::strchr(tokens.SeparatorAt(count), ';') != nullptr ? ";" : "";
+    line = std::make_unique<InCuLine>(std::move(signal), mode, std::move(instructions), std::move(suffix));
+    sendNextInstruction();
+}
 
-    std::string head;
-    std::string reply;
-    std::string replies;
-    for (unsigned i = 0; i < sent; ++i)
+void InCu::sendNextInstruction()
+{
+    const size_t index = line->nextIndex();
+    const std::string& instruction = line->nextInstruction();
+    TRACE_STREAM(indicationScope, 2, "InCu: xxxx str" << index << "='" << instruction << "'");
+    process.logInstruction(getControllerId(), instruction);
+    // After the start of the shut-down there is no Parser to answer: the instruction is not accepted and
+    // the head and reply stay as they were.
+    if (parserPid == -1)
     {
-        const std::string instruction = i < count ? instructions.At(i) : std::string();
-        TRACE_STREAM(indicationScope, 2, "InCu: xxxx str" << i << "='" << instruction << "'");
-        process.logInstruction(getControllerId(), instruction);
-        const bool accepted = sendInstruction(instruction, head, reply);
-        process.logInstruction(getControllerId(), head + " " + reply);
-        if (!replies.empty())
-            replies += ";";
-        replies += reply;
-        if (!accepted)
-        {
-            process.logRejected(getControllerId(), head + " " + reply);
-            break;
-        }
+        instructionDone(false);
+        return;
     }
-    const std::string suffix =
-        count > 0 && std::strchr(instructions.SeparatorAt(count), ';') != nullptr ? ";" : "";
+    sendInstruction(instruction);
+}
 
-    std::string answer;
-    switch (mode)
-    {
-    case MODE_ALL:
-        answer = head + " " + replies + suffix;
-        break;
-    case MODE_LAST:
-        answer = head + " " + reply + suffix;
-        break;
-    case MODE_HEAD:
-        answer = head;
-        break;
-    }
-    const size_t longest = getOutBufferSize() > 0 ? getOutBufferSize() - 1u : 0u;
-    if (answer.size() > longest)
-        answer.resize(longest);
+void InCu::sendInstruction(const std::string& text)
+{
+    auto* instruction = new InstructionSignal(text);
+    instruction->setOccupyCheck(1);
+    instruction->setCuId(getControllerId());
+    TRACE_STREAM(sendInstructionScope, 1, "InCu: send InstructionSignal to Parser '" << text << "'");
+    awaited = instruction;
+    OSUtil::Send(instruction, parserPid);
+}
+
+bool InCu::takeAnswer(SigBase* signal)
+{
+    auto* answer = signalCast<InstructionSignal>(signal);
+    if (answer == nullptr || answer != awaited)
+        return false;
+    awaited = nullptr;
+    SignalHandle<InstructionSignal> answered(answer);
+    const bool accepted = answered->isAccepted() != 0;
+    char head[32];
+    std::snprintf(head, sizeof head, "%s %05d", accepted ? "RA" : "RE", static_cast<int>(answered->getReplyCode()));
+    line->setAnswer(head, answered->getReplyText());
+    answered.reset();
+    instructionDone(accepted);
+    return true;
+}
+
+void InCu::instructionDone(bool accepted)
+{
+    const std::string logged = line->head() + " " + line->reply();
+    process.logInstruction(getControllerId(), logged);
+    line->instructionDone();
+    if (!accepted)
+        process.logRejected(getControllerId(), logged);
+    if (accepted && line->hasNextInstruction())
+        sendNextInstruction();
+    else
+        finishLine();
+}
+
+void InCu::finishLine()
+{
+    const std::unique_ptr<InCuLine> done = std::move(line);
+    const std::string answer = done->answer(getOutBufferSize() > 0 ? getOutBufferSize() - 1u : 0u);
     TRACE_STREAM(indicationScope, 1, "InCu: send TavokSig INDICATION back (\"" << answer << "\")");
     sendIndication(answer);
 
+    SignalHandle<TavokSig> signal = done->takeReceived();
     signal->setKind(TavokSig::KIND_DONE);
     TRACE_STREAM(indicationScope, 1, "InCu: send TavokSig CONFIRMATION back");
     signal.release()->ReturnToSender();
 
     reportToWatchdog();
-}
-
-bool InCu::sendInstruction(const std::string& text, std::string& head, std::string& reply)
-{
-    // After the start of the shut-down there is no Parser to wait for.
-    if (parserPid == -1)
-        return false;
-    SigBase* signal = nullptr;
-    {
-        auto* instruction = new InstructionSignal(text);
-        instruction->setOccupyCheck(1);
-        instruction->setCuId(getControllerId());
-        signal = instruction;
-    }
-    TRACE_STREAM(sendInstructionScope, 1, "InCu: send InstructionSignal to Parser '" << text << "'");
-    process.sendSynchronousSignal(signal, parserPid, false, -1);
-    SignalHandle<> answered(signal);
-    auto* answer = signalCast<InstructionSignal>(answered.get());
-    if (answer == nullptr)
-        return false;
-    const bool accepted = answer->isAccepted() != 0;
-    char text5[32];
-    std::snprintf(text5, sizeof text5, "%s %05d", accepted ? "RA" : "RE", static_cast<int>(answer->getReplyCode()));
-    head = text5;
-    reply = answer->getReplyText();
-    return accepted;
+    handleWaitingLine();
 }
 
 void InCu::sendIndication(const std::string& text)

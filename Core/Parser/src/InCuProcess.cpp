@@ -5,6 +5,7 @@
 #include "DiagBuffer.h"
 #include "InCu.h"
 #include "InitSignal.h"
+#include "InstructionSignal.h"
 #include "OSUtil.h"
 #include "StringTokenizer.h"
 #include "Trace.h"
@@ -44,7 +45,23 @@ InCuProcess::~InCuProcess()
 
 void InCuProcess::sigHandler(SigBase* signal)
 {
-    handleSystemSignal(signal);
+    if (signalCast<InstructionSignal>(signal) != nullptr)
+        handleAnswer(signal);
+    else
+        handleSystemSignal(signal);
+}
+
+void InCuProcess::handleAnswer(SigBase* answer)
+{
+    std::vector<CuBase*> cus;
+    collectCus(cus);
+    for (CuBase* cu : cus)
+    {
+        if (static_cast<InCu*>(cu)->takeAnswer(answer))
+            return;
+    }
+    // The unit that sent the instruction has been closed meanwhile.
+    answer->free();
 }
 
 void InCuProcess::DefaultInitHandler(InitSignal* signal)

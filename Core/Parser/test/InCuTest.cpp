@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -144,10 +145,31 @@ protected:
             {"RNG <in:Int_0_100>", 3, "ParserTestOwner", nullptr, 0x2},
             {"TXT? <out:str>", 4, "ParserTestOwner", nullptr, 0x1},
             {"ACT:VAL? <out:int>", 5, "ParserTestOwner", nullptr, 0x1},
+            {"HOLD", HOLD, "ParserTestOwner", nullptr, 0x1},
         });
+        // The owner keeps a HOLD to answer it when the test says, as a device answers a command when its
+        // work has ended.
+        owner->keep = [this](TotabSignal* command) {
+            if (command->getToken() != HOLD)
+                return false;
+            held.store(command);
+            return true;
+        };
         FinishStart();
     }
     ~InCuTest() override { inCu.reset(); }
+
+    static constexpr int32_t HOLD = 6;
+
+    // Answers the HOLD that the owner keeps, once it has one.
+    void AnswerTheHeldCommand()
+    {
+        ASSERT_TRUE(WaitUntil([&] { return held.load() != nullptr; }));
+        TotabSignal* command = held.exchange(nullptr);
+        command->setReplyCode(0);
+        command->setAck(1);
+        command->ReturnToSender();
+    }
 
     SignalHandle<AllocCuSig> Allocate(uint32_t socketId, int32_t controllerId)
     {
@@ -220,6 +242,9 @@ protected:
         SendUnit(socketId, TavokSig::KIND_DATA, line);
         return Answer(socketId);
     }
+    // The HOLD that the owner keeps, not yet answered.
+    std::atomic<TotabSignal*> held{nullptr};
+
     size_t CuEvents(RecordingProcess& receiver)
     {
         size_t count = 0;
@@ -329,6 +354,39 @@ TEST_F(InCuTest, ALineWaitsForTheConfirmationOfThePreviousAnswer)
     EXPECT_EQ(nullptr, ReceiveSignal<TavokSig>(OSUtil::RECEIVE_NO_WAIT)) << "the second line did not wait";
     SendUnit(SOCKET_A, TavokSig::KIND_DONE);
     EXPECT_EQ("RA 00000 MNEM ", Answer(SOCKET_A));
+}
+
+// A command answered only when its work ends holds the unit that sent it, and no other: another
+// controller's lines are answered and a further unit opens meanwhile; the held line goes on once the
+// answer comes.
+TEST_F(InCuTest, AnInstructionAnsweredLaterHoldsNoOtherUnit)
+{
+    OpenUnit(SOCKET_A, 3);
+    OpenUnit(SOCKET_B, 4);
+    SendUnit(SOCKET_A, TavokSig::KIND_DATA, "Q?;HOLD;Q?!");
+    ASSERT_TRUE(WaitUntil([&] { return held.load() != nullptr; }));
+    EXPECT_EQ("RA 00000 Q 5", Line(SOCKET_B, "Q?"));
+    OpenUnit(SOCKET_C, 5);
+    EXPECT_EQ("RA 00000 MNEM ", Line(SOCKET_C, "MNEM 1"));
+    AnswerTheHeldCommand();
+    EXPECT_EQ("RA 00000 Q 5;HOLD;Q 5", Answer(SOCKET_A));
+    EXPECT_EQ("RA 00000 Q 5", Line(SOCKET_A, "Q?"));
+}
+
+// The answer of an instruction whose unit has been closed meanwhile is dropped, also when a new unit
+// has the socket by then: the new unit's lines get their own answers.
+TEST_F(InCuTest, TheAnswerForAClosedUnitIsDropped)
+{
+    OpenUnit(SOCKET_A, 3);
+    SendUnit(SOCKET_A, TavokSig::KIND_DATA, "HOLD");
+    ASSERT_TRUE(WaitUntil([&] { return held.load() != nullptr; }));
+    CloseUnit(SOCKET_A);
+    OpenUnit(SOCKET_A, 3);
+    Settle(SOCKET_A);
+    AnswerTheHeldCommand();
+    EXPECT_EQ("RA 00000 Q 5", Line(SOCKET_A, "Q?"));
+    Settle(SOCKET_A);
+    EXPECT_EQ(nullptr, ReceiveSignal<TavokSig>(OSUtil::RECEIVE_NO_WAIT)) << "the dropped answer was written";
 }
 
 TEST_F(InCuTest, ATransmitErrorKeepsTheOutBufferAndOtherKindsChangeNothing)

@@ -23,7 +23,8 @@
 #include <string>
 
 // The owner of the test commands: it answers every parsed command through the function the test
-// gives (by default accepted without outputs) and keeps the last one's integer argument 0.
+// gives (by default accepted without outputs) and keeps the last one's integer argument 0. A command
+// that keep takes is not answered here: keep owns it and returns it later, on the owner's thread.
 class TestOwner : public AppProcess
 {
 public:
@@ -42,6 +43,8 @@ public:
         lastFirstInt = totab->hasArg(0) && totab->argType(0) == ParElem::TYPE_INT ? totab->getInt(0, 0) : 0;
         lastArgCount = totab->argCount();
         lastFromCommandUnit = totab->isFromCommandUnit();
+        if (keep && keep(totab))
+            return;
         int32_t code = 0;
         if (answer)
             code = answer(*totab);
@@ -52,6 +55,8 @@ public:
 
     // Answers the reply code for a command; may fill its outputs.
     std::function<int32_t(TotabSignal&)> answer;
+    // Whether it takes the command, to answer it later.
+    std::function<bool(TotabSignal*)> keep;
     std::atomic<int32_t> lastToken{0};
     std::atomic<int32_t> lastFirstInt{0};
     std::atomic<int32_t> lastArgCount{0};

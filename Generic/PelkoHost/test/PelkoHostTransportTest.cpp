@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <initializer_list>
 #include <regex>
 #include <sstream>
@@ -502,42 +504,99 @@ TEST(PelkoHostTransportTest, TheZAxisInitialisesMovesAndLogsItsMovesAndItsTrigge
     host.Stop();
 }
 
-// The position query of the Z axis, sent while a long move runs, is answered as the move is, at once: the
-// module's other controllers are answered meanwhile, not held until the move's job has ended.
-TEST(PelkoHostTransportTest, AZAxisPositionQueryDuringAMoveHoldsNoOtherController)
+// The commands that wait for a move of the robot, sent while a long move of the Z axis runs and
+// answered only once it has ended (the bottom sensings and the calibration's hit test), and those
+// answered at once: while each waits, the other controllers open their units and are answered at once,
+// and every command still gets its answer. The last window sends the waiting commands twice, from two
+// controllers: the second of a kind is answered too, after the first. The robot's first error (a bottom
+// sensing's) makes the system abort, which would abort a window's jobs too: it comes before the windows,
+// and its abort is waited for.
+TEST(PelkoHostTransportTest, ACommandWaitingForAMoveHoldsNoOtherController)
 {
     TestFolder root("PelkoHostTransportZQuery");
-    ReadyRobot robot(root, 224, {"DeviceZAxis stream"});
+    ReadyRobot robot(root, 224, {"DeviceZAxis stream", "DeviceConcurrentTransport stream"});
     ASSERT_TRUE(robot.ready) << robot.host.Program().ErrorOutput();
     ChildProcess& program = robot.host.Program();
-    HostController& controller = robot.controller;
-    HostController other(robot.host);
-    const uint16_t otherUnit = other.Open(RunningHost::FIRST_CORE_TYPE, "IN");
-    ASSERT_NE(HostController::REFUSED, otherUnit);
+    HostController& asker = robot.controller;
+    // Two controllers beside the asker, each command on a unit of its own.
+    HostController senders[] = {HostController(robot.host), HostController(robot.host)};
+    // The answers as patterns; a bottom sensing that starts at its lowest position fails at once.
+    const std::string sensed = R"(1\.000,1\.000,1\.000,1\.0,1,0\.000,0)";
+    const std::string bottomSensing = "RE 01006 ~HW:ZAXIS:BTMSNS " + sensed;
+    const std::string hitTest = "RE 29542 ~ROBOT:CALIB:TEST 1,2,3,4,0,0";
+    struct Command
+    {
+        size_t sender;
+        std::string line;
+        std::string answer;
+    };
+    const struct
+    {
+        const char* target;
+        std::vector<Command> commands;
+    } windows[] = {
+        {"-163", {{0, "~HW:ZAXIS:BTMSNS 1,1,1,1,1", bottomSensing}}},
+        {"-1", {{0, "~HW:ZAXIS:~BTMSNS 1,1,1,1,1", "RE 01006 ~HW:ZAXIS:~BTMSNS " + sensed}}},
+        {"-163", {{0, "~ROBOT:CALIB:TEST 1,2,3,4,5", hitTest}}},
+        {"-1",
+         {{0, "~HW:ZAXIS:POS?", R"(RA 00000 ~HW:ZAXIS:POS -?[0-9]+\.000)"},
+          {1, "~HW:TRANS:CPOS 0,0,0", R"(RE 00502 ~HW:TRANS:CPOS 0\.0,0\.0,0)"}}},
+        {"-163",
+         {{0, "~HW:ZAXIS:BTMSNS 1,1,1,1,1", bottomSensing},
+          {1, "~HW:ZAXIS:BTMSNS 1,1,1,1,1", bottomSensing},
+          {0, "~ROBOT:CALIB:TEST 1,2,3,4,5", hitTest},
+          {1, "~ROBOT:CALIB:TEST 1,2,3,4,5", hitTest},
+          {0, "~HW:ZAXIS:RESET", "RA 00000 ~HW:ZAXIS:RESET"}}},
+    };
+    size_t from = program.ErrorOutput().size();
+    EXPECT_TRUE(std::regex_match(asker.Ask(robot.unit, "~HW:ZAXIS:BTMSNS 1,1,1,1,1"), std::regex(bottomSensing)));
+    ASSERT_TRUE(program.WaitForErrorTextAfter(" ==> Execute trailing abort operations:", from, JOB_WAIT_MS))
+        << program.ErrorOutput().substr(from);
+    for (const auto& window : windows)
+    {
+        SCOPED_TRACE(window.commands.front().line);
+        // Down to the lowest position or up from it: seconds of travel.
+        from = program.ErrorOutput().size();
+        const std::string move = std::string("~HW:ZAXIS:POS ") + window.target;
+        EXPECT_EQ("RA 00000 " + move + ".000", asker.Ask(robot.unit, move));
+        ASSERT_TRUE(program.WaitForErrorTextAfter("move to target pos...", from, JOB_WAIT_MS))
+            << program.ErrorOutput().substr(from);
+        std::vector<uint16_t> units;
+        for (const Command& command : window.commands)
+        {
+            HostController& sender = senders[command.sender];
+            units.push_back(sender.Open(RunningHost::FIRST_CORE_TYPE, "IN"));
+            ASSERT_NE(HostController::REFUSED, units.back()) << command.line;
+            // Sent without waiting for its answer: a command held until the move's end would hold the
+            // asker too.
+            sender.SendUnit(units.back(), command.line);
+            const auto asked = std::chrono::steady_clock::now();
+            const std::string identity = asker.Ask(robot.unit, "IDN?");
+            const auto answered = std::chrono::steady_clock::now() - asked;
+            EXPECT_EQ(0u, identity.rfind("RA 00000 IDN ", 0)) << identity;
+            EXPECT_LT(answered, std::chrono::milliseconds(100)) << command.line;
+        }
+        // All of it while the move still runs: what the program printed until now holds no end of it.
+        (void)program.WaitForErrorTextAfter("\x01", program.ErrorOutput().size(), 20);  // reads what it printed
+        EXPECT_EQ(std::string::npos, program.ErrorOutput().find("Finished JOB_MOVE_TO_POS", from))
+            << program.ErrorOutput().substr(from);
 
-    // From the home block down to the lowest position: seconds of travel.
-    const size_t from = program.ErrorOutput().size();
-    EXPECT_EQ("RA 00000 ~HW:ZAXIS:POS -163.000", controller.Ask(robot.unit, "~HW:ZAXIS:POS -163"));
-    ASSERT_TRUE(program.WaitForErrorTextAfter("move to target pos...", from, JOB_WAIT_MS))
-        << program.ErrorOutput().substr(from);
-    // Sent without waiting for its answer: a query held until the move's end would hold the other
-    // controller too.
-    controller.SendUnit(robot.unit, "~HW:ZAXIS:POS?");
-    const auto asked = std::chrono::steady_clock::now();
-    const std::string identity = other.Ask(otherUnit, "IDN?");
-    const auto answered = std::chrono::steady_clock::now() - asked;
-    EXPECT_EQ(0u, identity.rfind("RA 00000 IDN ", 0)) << identity;
-    // Answered while the move still runs (what the program printed until now holds no end of it), and
-    // well within the rest of the move's travel (seconds), which a held controller would wait for: the
-    // bound leaves room for a loaded machine's round trip.
-    (void)program.WaitForErrorTextAfter("\x01", program.ErrorOutput().size(), 20);  // reads what it printed
-    EXPECT_EQ(std::string::npos, program.ErrorOutput().find("Finished JOB_MOVE_TO_POS", from))
-        << program.ErrorOutput().substr(from);
-    EXPECT_LT(answered, std::chrono::milliseconds(500));
-    const std::string position = controller.AnswerOn(robot.unit);
-    EXPECT_TRUE(std::regex_match(position, std::regex("RA 00000 ~HW:ZAXIS:POS -?[0-9]+\\.000"))) << position;
-    ASSERT_TRUE(program.WaitForErrorTextAfter("Finished JOB_MOVE_TO_POS, Reply=0", from, JOB_WAIT_MS))
-        << program.ErrorOutput().substr(from);
+        std::map<uint16_t, std::string> answers[std::size(senders)];
+        for (size_t sender = 0; sender < std::size(senders); ++sender)
+        {
+            const auto count = std::count_if(window.commands.begin(), window.commands.end(),
+                                             [&](const Command& command) { return command.sender == sender; });
+            answers[sender] = senders[sender].AnswersBySocket(static_cast<size_t>(count));
+        }
+        for (size_t each = 0; each < units.size(); ++each)
+        {
+            const Command& command = window.commands[each];
+            const std::string& answer = answers[command.sender][units[each]];
+            EXPECT_TRUE(std::regex_match(answer, std::regex(command.answer))) << command.line << ": " << answer;
+        }
+        ASSERT_TRUE(program.WaitForErrorTextAfter("Finished JOB_MOVE_TO_POS, Reply=0", from, JOB_WAIT_MS))
+            << program.ErrorOutput().substr(from);
+    }
     robot.host.Stop();
 }
 

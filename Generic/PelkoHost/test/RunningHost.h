@@ -257,6 +257,17 @@ public:
         return "";
     }
 
+    // The data of the next count units that are answers, by their socket: the answers of lines sent on
+    // several sockets at once, which come in the order their commands end. Fewer when the units do not
+    // come in time.
+    std::map<uint16_t, std::string> AnswersBySocket(size_t count) const
+    {
+        std::map<uint16_t, std::string> answers;
+        for (std::string unit; answers.size() < count && !(unit = Answer()).empty();)
+            answers[Word(unit, 2)] = unit.substr(4);
+        return answers;
+    }
+
     // The diagnosis buffer as "DIAG:~FILE" on the input unit dumps it into a file of the program's RAM
     // drive, once the dump has ended: "<seconds>, <entry>" lines, newest first.
     std::string DiagBuffer(uint16_t unit, const std::string& buffer)

@@ -37,7 +37,7 @@ public:
     ConcurrentTransportAction();
     // name must outlive the action (a static text).
     ConcurrentTransportAction(int32_t kind, const char* name);
-    // Frees a command that was not taken.
+    // Answers a command that was not taken with the job's reply, aborted when it has none.
     ~ConcurrentTransportAction() override;
 
     const char* getResultText() override;

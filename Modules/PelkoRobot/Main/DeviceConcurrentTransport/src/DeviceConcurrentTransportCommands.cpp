@@ -221,10 +221,12 @@ void DeviceConcurrentTransport::startLockedCommandJob(TotabSignal* command, Conc
 {
     prepareCommandJob(job, key, temporary);
     SyncSignal* completion = command->takeSyncSignalIfAny();
-    if (command->getToken() == TOKEN_CALIB_TEST)
+    // A command the job answers at its end belongs to the job once it is executed.
+    const bool answeredAtEnd = command->getToken() == TOKEN_CALIB_TEST;
+    if (answeredAtEnd)
         job->setCommand(command);
     executeLocked(job, completion, ROBOT_LOCK_MASK);
-    if (command->getToken() != TOKEN_CALIB_TEST)
+    if (!answeredAtEnd)
         answerCommand(command, 0);
 }
 

@@ -3,11 +3,14 @@
 #include "CalibCmd.h"
 #include "DeviceRobotCalibration.h"
 #include "EventController.h"
+#include "OpSeqAction.h"
 #include "ParElem.h"
+#include "TestLockMaker.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -202,6 +205,23 @@ TEST_F(ConcurrentTransportCommandsTest, TheCalibrationCommandsRunTheirJobsAndRel
         EXPECT_EQ(reply.outputs, c.outputs);
         EXPECT_TRUE(WaitUntil([] { return Handles().empty(); })) << "the job's handle is released at its end";
     }
+}
+
+// A hit test is answered when its job ends. A job dropped before it runs, its locked action freed at the
+// lock as an abort frees it, answers the command aborted: the controller does not wait for it without end.
+TEST_F(ConcurrentTransportCommandsTest, AHitTestWhoseJobNeverRunsIsAnsweredAborted)
+{
+    ConcurrentTransportClient controller(host.block.id());
+    TestLockMaker maker;
+    maker.Close();
+    std::thread dropper([&] {
+        EXPECT_TRUE(WaitUntil([&] { return maker.Held() == 1; }));
+        maker.Drop();
+    });
+    const CommandReply reply = controller.Command(MakeCommand(Device::TOKEN_CALIB_TEST, HitTestArguments()));
+    dropper.join();
+    EXPECT_EQ(reply.reply, OpSeqAction::RE_ABORTED);
+    EXPECT_EQ(reply.ack, 0);
 }
 
 // A command's job that reaches the device while the system aborts never starts; the allocation the command
