@@ -17,14 +17,30 @@
 // well below what keeping the flood would take, also with a sanitizer's shadow memory.
 constexpr size_t GROWTH_LIMIT_MB = 32;
 
-inline size_t ResidentMegabytes(pid_t pid)
+// The number after the field's name (such as "VmRSS:") in the program's status; 0 without the field.
+inline size_t StatusField(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoul(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0)
+            return std::stoul(line.substr(field.size()));
     return 0;
+}
+
+inline size_t ResidentKilobytes(pid_t pid)
+{
+    return StatusField(pid, "VmRSS:");
+}
+
+inline size_t ResidentMegabytes(pid_t pid)
+{
+    return ResidentKilobytes(pid) / 1024;
+}
+
+inline size_t ThreadCount(pid_t pid)
+{
+    return StatusField(pid, "Threads:");
 }
 
 // The environment of a program whose resident memory a test measures, so that what stays resident is
