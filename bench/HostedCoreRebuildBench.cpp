@@ -1,11 +1,13 @@
 // The program with three hosted slaves whose cores are taken down and made again twenty times, as its
-// users see memory from outside: each round stops the three slaves' simulators from the debug shell
-// ("CoreManagementStopSlave"), so that each hosted core loses its slave and is taken down over its DEINIT
-// phases, then starts them again ("CoreManagementStartSlave"), so that each slave announces itself and is
-// hosted in a core made anew. After each rebuild, the program's resident memory and thread count; the
-// counters give the resident memory after the first two rebuilds and what the further ones added.
-// The program measured is the PelkoHost of this build, run as its users run it (no allocator settings
-// in its environment).
+// users see memory from outside. Each round stops the three slaves' simulators from the debug shell
+// ("CoreManagementStopSlave") and has each hosted core give up its host at once ("~HOST" with no delay,
+// from a controller of the core's own on port 9100), so that the CAN-slave administration has the core
+// taken down over its DEINIT phases; then it starts the simulators again ("CoreManagementStartSlave"),
+// so that each slave announces itself and is hosted in a core made anew. (A slave left to its host's
+// silence would come back only after 50 s.) After each rebuild, the program's resident memory and thread
+// count; the counters give the resident memory after the first two rebuilds and what the further ones
+// added. The program measured is the PelkoHost of this build, run as its users run it (no allocator
+// settings in its environment).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
