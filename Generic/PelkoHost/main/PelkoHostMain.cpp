@@ -5,6 +5,7 @@
 #include "HostDialog.h"
 #include "HostIndicatorRelay.h"
 #include "HostServices.h"
+#include "MallocArenas.h"
 #include "ProgramExit.h"
 #include "QueuedShellServices.h"
 #include "StopSignals.h"
@@ -72,6 +73,7 @@ int RunConsole(const HostCommandLine& commandLine, HostServices& services)
 
 int main(int argc, char** argv)
 {
+    MallocArenas::Limit();
     StopSignals::Install(&OnStopSignal);
     HostApp app;
     const int code = app.InitInstance(argc, argv);

@@ -17,26 +17,36 @@
 // well below what keeping the flood would take, also with a sanitizer's shadow memory.
 constexpr size_t GROWTH_LIMIT_MB = 32;
 
-// The megabytes of the field of the process's status ("VmRSS:", "VmHWM:").
-inline size_t StatusMegabytes(pid_t pid, const std::string& field)
+// The number after the field's name (such as "VmRSS:") in the program's status; 0 without the field.
+inline size_t StatusField(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
         if (line.rfind(field, 0) == 0)
-            return std::stoul(line.substr(field.size())) / 1024;
+            return std::stoul(line.substr(field.size()));
     return 0;
+}
+
+inline size_t ResidentKilobytes(pid_t pid)
+{
+    return StatusField(pid, "VmRSS:");
 }
 
 inline size_t ResidentMegabytes(pid_t pid)
 {
-    return StatusMegabytes(pid, "VmRSS:");
+    return ResidentKilobytes(pid) / 1024;
 }
 
 // The most the process has kept resident at any one moment so far.
 inline size_t PeakResidentMegabytes(pid_t pid)
 {
-    return StatusMegabytes(pid, "VmHWM:");
+    return StatusField(pid, "VmHWM:") / 1024;
+}
+
+inline size_t ThreadCount(pid_t pid)
+{
+    return StatusField(pid, "Threads:");
 }
 
 // The environment of a program whose resident memory a test measures, so that what stays resident is

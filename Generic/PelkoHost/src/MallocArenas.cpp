@@ -1,0 +1,8 @@
+#include "MallocArenas.h"
+
+#include <malloc.h>
+
+void MallocArenas::Limit()
+{
+    (void)mallopt(M_ARENA_MAX, LIMIT);
+}
