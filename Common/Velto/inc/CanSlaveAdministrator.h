@@ -110,6 +110,7 @@ private:
         std::string idString;
     };
     std::vector<DoubtedSlave> doubtedSlaves;
-    // "ISA-Handler: no free entry" has been said since an entry was last taken.
+    // Whether and when "ISA-Handler: no free entry" was last said.
     bool fullTableSaid = false;
+    uint32_t fullTableSaidAt = 0;
 };

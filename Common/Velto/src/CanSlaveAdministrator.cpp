@@ -279,14 +279,16 @@ void CanSlaveAdministrator::onIdentityAnswer(const IdentityStringAnswerSig& answ
             }
         if (free == nullptr)
         {
-            // A peer's announcement: dropped rather than ending the program, and said once while the
-            // table stays full, however many announcements the bus carries meanwhile.
-            if (!fullTableSaid)
+            // A peer's announcement: dropped rather than ending the program, and said at most once a
+            // query's wait (after which waiting entries are freed), however many the bus carries.
+            if (!fullTableSaid || timeElapsed(fullTableSaidAt, RequestTimeout()))
+            {
                 TraceForcedLine(__FILE__, __LINE__, "ISA-Handler: no free entry");
-            fullTableSaid = true;
+                fullTableSaid = true;
+                fullTableSaidAt = OSUtil::GetMsTicks();
+            }
             return;
         }
-        fullTableSaid = false;
         report("rcvd ISA0 " + Hex8(slaveId));
         *free = CanSlaveEntry();
         free->slaveId = slaveId;

@@ -354,7 +354,7 @@ TEST(CanSlaveAdministrator, PeerFaultsAreDroppedNotFatal)
     EXPECT_EQ(0, h.Status());
     h.Enable();
     FileSystemForcedLines forced;
-    // Announcements that find the table full are dropped, said once however many come.
+    // Announcements that find the table full are dropped, said once a query's wait however many come.
     for (uint32_t id = 1; id <= CanSlaveAdministrator::SLAVE_COUNT + 3; ++id)
         h.From(new IdentityStringAnswerSig(id, 0, "G70"), h.router.pid);
     EXPECT_EQ(1, h.Status(CanSlaveAdministrator::SLAVE_COUNT - 1));
