@@ -814,7 +814,8 @@ void VeltoNmtProc::NodeControl(const NodeControlSig& control)
     switch (control.GetControlCode())
     {
     case NodeControlSig::CONTROL_KILL:
-        PANIC("NodeControlSig: got kill message");
+        // A message from the bus never ends the program: it is refused with the line.
+        TRACE_FORCE_STREAM("NodeControlSig: got kill message");
         break;
     case NodeControlSig::CONTROL_LIFE_KEEPING:
         lifeKeeping = control.GetParameter() != 0;

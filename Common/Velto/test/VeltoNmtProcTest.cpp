@@ -562,3 +562,22 @@ TEST(VeltoNmtProc, ANodeOffTheBusAsksForANumberAgainOnceTheNodeOfItsIdentityIsSi
               forced.Get());
     EXPECT_TRUE(panics.Texts().empty());
 }
+
+// A kill message from the bus, for this node or for all, is refused with its line: the node stays
+// connected and the program runs on.
+TEST(VeltoNmtProc, AKillMessageFromTheBusIsRefusedWithATraceLine)
+{
+    for (const uint32_t target : {0u, 128u})
+    {
+        SCOPED_TRACE(target);
+        PanicRecorder panics;
+        FileSystemForcedLines forced;
+        NmtHarness harness;
+        harness.ConnectAlone();
+        harness.Send(new NodeControlSig(128, target, NodeControlSig::CONTROL_KILL, 0));
+        harness.Sync();
+        EXPECT_TRUE(panics.Texts().empty());
+        EXPECT_EQ(std::vector<std::string>{"NodeControlSig: got kill message"}, forced.Get());
+        EXPECT_FALSE(Disconnected(harness));
+    }
+}
