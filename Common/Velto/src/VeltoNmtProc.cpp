@@ -219,7 +219,7 @@ void VeltoNmtProc::sigHandler(SigBase* received)
     }
     else if (signalCast<TimeOverSignal>(signal.get()) != nullptr)
         Tick();
-    // Off the bus, network management takes part in nothing.
+    // Off the bus, network management takes part in nothing: it only listens for the node of its identity.
     else if (leftBus && ((signalCast<VeltoSig>(signal.get()) != nullptr &&
                           signalCast<VeltoRouterDataSig>(signal.get()) == nullptr) ||
                          signalCast<VeltoRouterChangeSig>(signal.get()) != nullptr ||
