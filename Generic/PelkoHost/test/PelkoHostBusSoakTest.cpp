@@ -236,7 +236,8 @@ TEST_P(PelkoHostBusSoakTest, SeededBusNoiseLeavesTheProgramUpWithItsCoresAndHost
     EXPECT_GT(sent, MESSAGES / 4) << "the port stopped taking messages";
     const auto noiseEnded = std::chrono::steady_clock::now();
 
-    EXPECT_EQ(-1, program.WaitForEnd(20)) << "the program ended: " << program.ErrorOutput();
+    // A program that has ended brings nothing back: the test ends at once.
+    ASSERT_EQ(-1, program.WaitForEnd(20)) << "the program ended: " << program.ErrorOutput();
     const size_t residentAfter = ResidentMegabytes(program.Pid());
     if (RESIDENT_IS_THE_PROGRAMS)
     {
