@@ -88,7 +88,10 @@ private:
     // A slave that this program never hosts (its identity is malformed, or no core type serves it) keeps
     // announcing itself: its entry is freed and its id remembered, so that its announcements are dropped
     // instead of starting its discovery again, whose queries would postpone the claims of all others.
-    void refuse(CanSlaveEntry& entry);
+    // A corrupted identity answer on the bus can make the identity of a slave that is hosted look so
+    // once: a slave is refused only when two readings in a row give the same identity (true), the first
+    // is only doubted and the slave read again at its next announcement.
+    bool refuse(CanSlaveEntry& entry);
     bool isRefused(uint32_t slaveId) const;
 
     int32_t routerPid = -1;
@@ -100,4 +103,14 @@ private:
     uint8_t enabled = 0;
     // Ids of the refused slaves, the oldest first; at most SLAVE_COUNT.
     std::vector<uint32_t> refusedSlaves;
+    // The identity read once of each slave that it would refuse, the oldest first; at most SLAVE_COUNT.
+    struct DoubtedSlave
+    {
+        uint32_t slaveId;
+        std::string idString;
+    };
+    std::vector<DoubtedSlave> doubtedSlaves;
+    // Whether and when "ISA-Handler: no free entry" was last said.
+    bool fullTableSaid = false;
+    uint32_t fullTableSaidAt = 0;
 };

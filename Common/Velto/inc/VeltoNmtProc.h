@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "IdentityClaim.h"
 #include "InlineDelivery.h"
 #include "RunnableObject.h"
 #include "SignalHandle.h"
@@ -124,13 +125,23 @@ private:
     void SlaveReady(const SlaveNodeNumberSig& ready);
     void Restart(uint32_t reason);
     // Another node on the bus holds this node's identity (report: the text of the finding; node: the
-    // number it came under, 64 for a request). The finding is reported and never ends the program: a
-    // connected node keeps its place and tells the other one at once whose identity it is; a node still
-    // on its way to a number leaves the bus, and so does one that has just connected when a connected
-    // node of its identity answers it under a number it never held.
+    // number it came under, 64 for a request). The finding is reported, once a response window for each
+    // text, and never ends the program: a connected node keeps its place and tells the other one at once
+    // whose identity it is; a node still on its way to a number leaves the bus, and so does one that has
+    // just connected when a connected node of its identity answers it under a number it never held, once
+    // that node's claim stands (its alive and identity messages both came): a single message of the own
+    // identity is taken for one of the node's own come back.
     void IdenticalNode(const std::string& report, uint32_t node);
-    // The network closes for good, the life list empties; the module runs on without the bus.
+    // The finding's trace line and report, unless the same text went out within the last response window.
+    void ReportIdentical(const std::string& report, uint32_t now);
+    // The node takes part in nothing on the bus, the life list empties; the module runs on without it
+    // while the node of its identity is there.
     void LeaveBus();
+    // Off the bus, the node hears only what tells whether the node of its identity is still there.
+    void HearWhileOff(SigBase& signal);
+    // Off the bus: once the node of its identity has been silent as long as the life list waits for any
+    // node, the node asks for a number again.
+    void RejoinWhenAlone(uint32_t now);
     // Disconnects from the router when connected, tells the clients that every active node and the own
     // one are gone, and empties the life list.
     void GiveUpNumber(uint32_t reason);
@@ -171,8 +182,12 @@ private:
     uint32_t deferredSince;
     uint32_t lowestCompetitor;
     bool hostsSlaves;
-    // The node left the bus for a node with its identity: it takes part in nothing more.
+    // The node left the bus for a node with its identity: it takes part in nothing while that node is there.
     bool leftBus;
+    // What the bus shows of a node with this node's identity.
+    IdentityClaim identityClaim;
+    // When each finding's text was last reported.
+    std::map<std::string, uint32_t> reportedAt;
     // The number the node gave up at its last restart while it held it on the bus (64: none): messages of
     // its own identity under that number are its own, come back.
     uint32_t formerNode;

@@ -279,8 +279,14 @@ void CanSlaveAdministrator::onIdentityAnswer(const IdentityStringAnswerSig& answ
             }
         if (free == nullptr)
         {
-            // A peer's announcement: dropped rather than ending the program.
-            TraceForcedLine(__FILE__, __LINE__, "ISA-Handler: no free entry");
+            // A peer's announcement: dropped rather than ending the program, and said at most once a
+            // query's wait (after which waiting entries are freed), however many the bus carries.
+            if (!fullTableSaid || timeElapsed(fullTableSaidAt, RequestTimeout()))
+            {
+                TraceForcedLine(__FILE__, __LINE__, "ISA-Handler: no free entry");
+                fullTableSaid = true;
+                fullTableSaidAt = OSUtil::GetMsTicks();
+            }
             return;
         }
         report("rcvd ISA0 " + Hex8(slaveId));
@@ -434,8 +440,8 @@ void CanSlaveAdministrator::onHostingAnswer(const CanSlaveHostingQuerySignal& an
             std::string text = "SlaveAdmin: no core type for " + entry.type;
             if (!entry.fwRevision.empty())
                 text += " revision " + entry.fwRevision;
-            TraceForcedLine(__FILE__, __LINE__, text + ", slave " + Name(entry.type, entry.serial) + " not hosted");
-            refuse(entry);
+            if (refuse(entry))
+                TraceForcedLine(__FILE__, __LINE__, text + ", slave " + Name(entry.type, entry.serial) + " not hosted");
         }
         else if (entry.wantedHostId != 0)
             entry.status = 6;
@@ -450,12 +456,28 @@ void CanSlaveAdministrator::onHostingAnswer(const CanSlaveHostingQuerySignal& an
     }
 }
 
-void CanSlaveAdministrator::refuse(CanSlaveEntry& entry)
+bool CanSlaveAdministrator::refuse(CanSlaveEntry& entry)
 {
+    entry.status = 0;
+    const auto doubted = std::find_if(doubtedSlaves.begin(), doubtedSlaves.end(),
+                                      [&entry](const DoubtedSlave& slave) { return slave.slaveId == entry.slaveId; });
+    if (doubted == doubtedSlaves.end() || doubted->idString != entry.idString)
+    {
+        if (doubted != doubtedSlaves.end())
+            doubted->idString = entry.idString;
+        else
+        {
+            if (doubtedSlaves.size() == SLAVE_COUNT)
+                doubtedSlaves.erase(doubtedSlaves.begin());
+            doubtedSlaves.push_back({entry.slaveId, entry.idString});
+        }
+        return false;
+    }
+    doubtedSlaves.erase(doubted);
     if (refusedSlaves.size() == SLAVE_COUNT)
         refusedSlaves.erase(refusedSlaves.begin());
     refusedSlaves.push_back(entry.slaveId);
-    entry.status = 0;
+    return true;
 }
 
 bool CanSlaveAdministrator::isRefused(uint32_t slaveId) const

@@ -219,12 +219,12 @@ void VeltoNmtProc::sigHandler(SigBase* received)
     }
     else if (signalCast<TimeOverSignal>(signal.get()) != nullptr)
         Tick();
-    // Once off the bus, network management takes part in nothing more.
+    // Off the bus, network management takes part in nothing: it only listens for the node of its identity.
     else if (leftBus && ((signalCast<VeltoSig>(signal.get()) != nullptr &&
                           signalCast<VeltoRouterDataSig>(signal.get()) == nullptr) ||
                          signalCast<VeltoRouterChangeSig>(signal.get()) != nullptr ||
                          signalCast<SlaveNodeNumberSig>(signal.get()) != nullptr))
-        return;
+        HearWhileOff(*signal);
     else if (auto* request = signalCast<NodeNumberReqSig>(signal.get()))
         NodeRequest(*request);
     else if (auto* assignment = signalCast<NodeNumberAssignSig>(signal.get()))
@@ -280,6 +280,8 @@ void VeltoNmtProc::Start()
 void VeltoNmtProc::Tick()
 {
     const uint32_t now = OSUtil::GetMsTicks();
+    if (leftBus)
+        RejoinWhenAlone(now);
     switch (state)
     {
     case NOT_CONNECTED:
@@ -469,21 +471,69 @@ void VeltoNmtProc::Notice(uint32_t kind, uint32_t node, uint32_t reason)
 
 void VeltoNmtProc::IdenticalNode(const std::string& report, uint32_t node)
 {
-    TRACE_FORCE_STREAM(report);
-    const int32_t miscPid = StaticCoreBase::GetMiscPid();
-    if (miscPid != -1)
-        OSUtil::Send(new GPInfoSignal(1, -1, report), miscPid);
+    const uint32_t now = OSUtil::GetMsTicks();
+    ReportIdentical(report, now);
     // A node that connected within the last response window while the other was on the bus already got
     // its number before the other's answer came (a requester is never connected).
     const bool newcomer = IsConnected() && node != VELTO_NO_NODE && node != formerNode &&
-                          VeltoTiming::Elapsed(OSUtil::GetMsTicks(), connectedAt) < VeltoTiming::Window();
+                          VeltoTiming::Elapsed(now, connectedAt) < VeltoTiming::Window();
     if (IsConnected() && !newcomer)
     {
         SendAlive();
         SendIdentity();
     }
-    else
+    else if (identityClaim.Stands(node, now))
         LeaveBus();
+}
+
+void VeltoNmtProc::ReportIdentical(const std::string& report, uint32_t now)
+{
+    // Copies of the node's own messages can come back by the thousand: each text goes out at most once a
+    // window.
+    const auto reported = reportedAt.find(report);
+    if (reported != reportedAt.end() && VeltoTiming::Elapsed(now, reported->second) < VeltoTiming::Window())
+        return;
+    reportedAt[report] = now;
+    TRACE_FORCE_STREAM(report);
+    const int32_t miscPid = StaticCoreBase::GetMiscPid();
+    if (miscPid != -1)
+        OSUtil::Send(new GPInfoSignal(1, -1, report), miscPid);
+}
+
+void VeltoNmtProc::HearWhileOff(SigBase& signal)
+{
+    const uint32_t now = OSUtil::GetMsTicks();
+    if (const auto* alive = signalCast<AliveMessageSig>(&signal))
+    {
+        if (alive->GetUniqueId() == ownUniqueId)
+            identityClaim.Alive(alive->GetNode(), now);
+    }
+    else if (const auto* identity = signalCast<IdentityMessageSig>(&signal))
+    {
+        if (identity->GetTypeText() == ownType && identity->GetSerialText() == ownSerial)
+            identityClaim.Identity(identity->GetNode(), now);
+    }
+    else if (const auto* change = signalCast<VeltoRouterChangeSig>(&signal))
+    {
+        // Whether the network is open when the node asks for a number again.
+        if (change->GetKind() == VeltoRouterChangeSig::NETWORK_OPEN)
+            networkOpen = true;
+        else if (change->GetKind() == VeltoRouterChangeSig::NETWORK_CLOSED)
+            networkOpen = false;
+    }
+}
+
+void VeltoNmtProc::RejoinWhenAlone(uint32_t now)
+{
+    if (!identityClaim.SilentFor(LIFE_COUNTER * VeltoTiming::Window(), now))
+        return;
+    TRACE_FORCE_STREAM("NmtProc: " << ownType << ":" << ownSerial
+                                   << " asks for a number again: no node of its identity is left on the bus");
+    leftBus = false;
+    identityClaim.Clear();
+    formerNode = VELTO_NO_NODE;
+    amSeen = false;
+    state = MUST_SEND_NNR;
 }
 
 void VeltoNmtProc::LeaveBus()
@@ -493,7 +543,6 @@ void VeltoNmtProc::LeaveBus()
                     << " leaves the bus, which has a node of its identity; the module runs on without it");
     GiveUpNumber(REASON_SAME_NUMBER);
     leftBus = true;
-    networkOpen = false;
     state = NOT_CONNECTED;
 }
 
@@ -642,6 +691,8 @@ void VeltoNmtProc::Alive(const AliveMessageSig& alive)
 {
     TRACE_STREAM(nmtScope, 1, "NmtProc: got AM");
     const uint32_t node = alive.GetNode();
+    if (alive.GetUniqueId() == ownUniqueId)
+        identityClaim.Alive(node, OSUtil::GetMsTicks());
     // On the way to a number, the own unique id is this node's own message come back (or a node of its
     // identity, whose identity message tells): nobody else's traffic, and no entry of the list.
     if (!IsConnected() && alive.GetUniqueId() == ownUniqueId)
@@ -720,14 +771,23 @@ void VeltoNmtProc::Identity(const IdentityMessageSig& identity)
     LifeEntry& entry = lifeList[node];
     const std::string type = identity.GetTypeText();
     const std::string serial = identity.GetSerialText();
-    if (!NodeHolder(entry.status, entry.uniqueId, entry.type, entry.serial).TakesIdentity(type, serial))
-        return;
-    if (type == ownType && serial == ownSerial)
+    const bool ownIdentity = type == ownType && serial == ownSerial;
+    const uint32_t now = OSUtil::GetMsTicks();
+    if (ownIdentity)
+        identityClaim.Identity(node, now);
+    const bool takes = NodeHolder(entry.status, entry.uniqueId, entry.type, entry.serial).TakesIdentity(type, serial);
+    if (ownIdentity)
     {
-        if (IsConnected() || node != formerNode)
+        // The own entry keeps the own identity: there the message tells of another node only when one that
+        // holds the number too has sent its alive message under it before.
+        const bool finding = takes ? IsConnected() || node != formerNode
+                                   : node == ownNode && IsConnected() && identityClaim.Stands(node, now);
+        if (finding)
             IdenticalNode("IdentityMessageSig: identical node on bus " + type + ":" + serial, node);
         return;
     }
+    if (!takes)
+        return;
     // The identity it had was a former holder's: its clients learn the node anew under its own.
     if ((entry.status & STATUS_IDENTIFIED) != 0)
     {
@@ -754,7 +814,8 @@ void VeltoNmtProc::NodeControl(const NodeControlSig& control)
     switch (control.GetControlCode())
     {
     case NodeControlSig::CONTROL_KILL:
-        PANIC("NodeControlSig: got kill message");
+        // A message from the bus never ends the program: it is refused with the line.
+        TRACE_FORCE_STREAM("NodeControlSig: got kill message");
         break;
     case NodeControlSig::CONTROL_LIFE_KEEPING:
         lifeKeeping = control.GetParameter() != 0;
@@ -863,7 +924,7 @@ void VeltoNmtProc::Dump(VeltoDiagnosisSig& answer) const
 {
     static const char* const STATES[] = {"not connected", "must send NNR", "NNR was sent", "waiting for responses",
                                          "waiting for slave", "NN was assigned"};
-    answer.AddLine(networkOpen ? "Network:           active" : "Network:           in-active");
+    answer.AddLine(networkOpen && !leftBus ? "Network:           active" : "Network:           in-active");
     answer.AddLine("Restarts:          " + std::to_string(restarts));
     if (state < CONNECTED)
     {

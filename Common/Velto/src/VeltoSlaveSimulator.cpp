@@ -138,8 +138,14 @@ void VeltoSlaveSimulator::onTick()
         sendIdentitySegment(0);
         return;
     }
-    if (state != 2)
+    // A host that answered the relation but never shares a number (a relation query that was a copy of
+    // another's, a host that has gone) loses the slave as a silent one does: it announces itself again.
+    if (state == 1)
+    {
+        if (--hostLife <= 0)
+            state = 0;
         return;
+    }
     if (--clientSilence <= 0)
     {
         const uint32_t node = static_cast<uint32_t>(nodeNumber);
@@ -211,6 +217,7 @@ void VeltoSlaveSimulator::sigHandler(SigBase* signal)
             TRACE_STREAM(simulatorScope, 1, "VeltoSlaveSimulator: answering relation building query");
             toRouter(new RelationBuildingAnswerSig(uniqueId, rbq->GetValue()));
             state = 1;
+            hostLife = HOST_LIFE;
         }
     }
     else if (auto* nsq = signalCast<NumberSharingQuerySig>(signal))

@@ -227,7 +227,8 @@ TEST(CanSlaveAdministrator, MalformedIdentitiesAreNotHosted)
 TEST(CanSlaveAdministrator, ASlaveNeverHostedIsNotDiscoveredAgain)
 {
     // A refused slave goes on announcing itself; were it discovered again, its identity queries would
-    // postpone the claims of all other slaves without end.
+    // postpone the claims of all other slaves without end. It is refused once two readings gave the
+    // same identity.
     struct Case
     {
         const char* text;
@@ -246,15 +247,18 @@ TEST(CanSlaveAdministrator, ASlaveNeverHostedIsNotDiscoveredAgain)
         AdminHarness h;
         h.Enable();
         FileSystemForcedLines forced;
-        h.Announce(SLAVE_ID, c.text);
-        h.Tick();
-        if (c.askedForHosting)
+        for (int reading = 0; reading < 2; ++reading)
         {
-            ASSERT_EQ(4, h.Status());
-            h.From(new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "G7000B", "A.01"),
-                   h.coreManagement.pid);
+            h.Announce(SLAVE_ID, c.text);
+            h.Tick();
+            if (c.askedForHosting)
+            {
+                ASSERT_EQ(4, h.Status());
+                h.From(new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "G7000B", "A.01"),
+                       h.coreManagement.pid);
+            }
+            EXPECT_EQ(0, h.Status());
         }
-        EXPECT_EQ(0, h.Status());
         for (int again = 0; again < 3; ++again)
         {
             h.From(new IdentityStringAnswerSig(SLAVE_ID, 0, std::string(c.text).substr(0, 3)), h.router.pid);
@@ -275,8 +279,41 @@ TEST(CanSlaveAdministrator, ASlaveNeverHostedIsNotDiscoveredAgain)
             return count;
         };
         ASSERT_TRUE(WaitUntil([&] { return firstQueries(SLAVE_ID + 1) == 1; }));
-        EXPECT_EQ(1u, firstQueries(SLAVE_ID));
+        EXPECT_EQ(2u, firstQueries(SLAVE_ID));
         EXPECT_EQ(c.forced, forced.Get());
+    }
+}
+
+// An identity that a corrupted answer on the bus made malformed, or of no core type, costs the slave
+// nothing: read again at its next announcement, the slave's own identity is taken and hosted.
+TEST(CanSlaveAdministrator, AnIdentityReadWrongOnceDoesNotRefuseTheSlave)
+{
+    struct Case
+    {
+        const char* wrong;
+        bool askedForHosting;
+    };
+    const Case cases[] = {{"G7000B:DEBAC0../x A.01 X", false}, {"Q7000B:DEBAC00001 A.01 X", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.wrong);
+        AdminHarness h;
+        h.Enable();
+        FileSystemForcedLines forced;
+        h.Announce(SLAVE_ID, c.wrong);
+        h.Tick();
+        if (c.askedForHosting)
+        {
+            ASSERT_EQ(4, h.Status());
+            h.From(new CanSlaveHostingQuerySignal(static_cast<int32_t>(SLAVE_ID), "Q7000B", "A.01"),
+                   h.coreManagement.pid);
+        }
+        EXPECT_EQ(0, h.Status());
+        h.Announce(SLAVE_ID, "G7000B:DEBAC00001 A.01 X");
+        h.Tick();
+        EXPECT_EQ(4, h.Status());
+        EXPECT_EQ("DEBAC00001", h.admin.getEntry(0).serial);
+        EXPECT_TRUE(forced.Get().empty());
     }
 }
 
@@ -316,11 +353,12 @@ TEST(CanSlaveAdministrator, PeerFaultsAreDroppedNotFatal)
     h.From(new IdentityStringAnswerSig(SLAVE_ID, 0, "G70"), h.router.pid);
     EXPECT_EQ(0, h.Status());
     h.Enable();
-    for (uint32_t id = 1; id <= CanSlaveAdministrator::SLAVE_COUNT + 1; ++id)
+    FileSystemForcedLines forced;
+    // Announcements that find the table full are dropped, said once a query's wait however many come.
+    for (uint32_t id = 1; id <= CanSlaveAdministrator::SLAVE_COUNT + 3; ++id)
         h.From(new IdentityStringAnswerSig(id, 0, "G70"), h.router.pid);
     EXPECT_EQ(1, h.Status(CanSlaveAdministrator::SLAVE_COUNT - 1));
-    FileSystemForcedLines forced;
-    h.From(new IdentityStringAnswerSig(99, 0, "G70"), h.router.pid);  // the table is full
+    h.From(new IdentityStringAnswerSig(99, 0, "G70"), h.router.pid);
     h.From(new SlaveNodeNumberSig("G7000B", "NOBODY", 3), h.core.pid);
     h.From(new SlaveTimeOutSig("G7000B", "NOBODY"), h.core.pid);
     EXPECT_TRUE(panics.Texts().empty());

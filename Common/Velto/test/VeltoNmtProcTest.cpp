@@ -394,65 +394,190 @@ TEST(VeltoNmtProc, ANumberThatChangesHandsBeforeItsNodeIsIdentifiedIsTheNewHolde
     EXPECT_EQ((std::vector<std::string>{"0 0", "2 4", "3 4"}), harness.Notices());
 }
 
+namespace
+{
+std::string OwnName()
+{
+    return VersionInfo::GetType(-1) + ":" + VersionInfo::GetSerialNumber(-1);
+}
+
+uint32_t OwnUniqueId()
+{
+    return VersionInfo::MakeUniqueId(VersionInfo::GetType(-1), VersionInfo::GetSerialNumber(-1));
+}
+
+// The alive and identity messages a node of the own identity sends under node.
+void ClaimUnder(NmtHarness& harness, uint32_t node, bool alive, bool identity)
+{
+    if (alive)
+        harness.Send(new AliveMessageSig(OwnUniqueId(), 0x00C1, node, AliveMessageSig::EXTENSION));
+    if (identity)
+        harness.Send(new IdentityMessageSig(node, VersionInfo::GetType(-1), VersionInfo::GetSerialNumber(-1)));
+}
+
+// Whether the node has given its number up.
+bool Disconnected(NmtHarness& harness)
+{
+    for (const NmtRegSig* registration : harness.Sent<NmtRegSig>())
+        if (registration->GetKind() == NmtRegSig::NODE_DISCONNECT)
+            return true;
+    return false;
+}
+} // namespace
+
 // Messages of the node's own identity from the bus end nothing: a connected node keeps its number, gives
-// it to no one and announces itself at once; a node still asking for a number, or connected just now
-// under a number that another node of its identity holds, leaves the bus for good.
-TEST(VeltoNmtProc, ItsOwnIdentityFromTheBusKeepsAConnectedNodeAndSendsARequestingOneOffTheBus)
+// it to no one and announces itself at once, and each finding's line goes out once a response window
+// however many copies of the node's own messages come back.
+TEST(VeltoNmtProc, ItsOwnIdentityFromTheBusKeepsAConnectedNodeWhichAnnouncesItself)
 {
     PanicRecorder panics;
-    {
-        NmtHarness harness;
-        harness.ConnectAlone();
-        const std::string type = VersionInfo::GetType(-1);
-        const std::string serial = VersionInfo::GetSerialNumber(-1);
-        const uint32_t uniqueId = VersionInfo::MakeUniqueId(type, serial);
-        const size_t alive = harness.Sent<AliveMessageSig>().size();
-        const size_t identities = harness.Sent<IdentityMessageSig>().size();
-        harness.Send(new NodeNumberReqSig(uniqueId, 0x00C1));
-        harness.Send(new AliveMessageSig(uniqueId, 0x00C1, 0, AliveMessageSig::EXTENSION));
-        harness.Send(new AliveMessageSig(0x77, 0x00C1, 4, AliveMessageSig::EXTENSION));
-        harness.Send(new IdentityMessageSig(4, type, serial));
-        harness.Sync();
-        EXPECT_TRUE(harness.Sent<NodeNumberAssignSig>().empty());
-        // Once for each of the three findings, once for the new node.
-        EXPECT_EQ(alive + 4, harness.Sent<AliveMessageSig>().size());
-        EXPECT_EQ(identities + 4, harness.Sent<IdentityMessageSig>().size());
-        for (const NmtRegSig* registration : harness.Sent<NmtRegSig>())
-            EXPECT_NE(NmtRegSig::NODE_DISCONNECT, registration->GetKind());
-        EXPECT_EQ((std::vector<std::string>{"0 0"}), harness.Notices());
-    }
-    {
-        NmtHarness harness;
-        harness.Send(new VeltoStartSig);
-        harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
-        harness.Tick();  // NNR
-        harness.Send(new AliveMessageSig(0x77, 0x00C1, 4, AliveMessageSig::EXTENSION));
-        harness.Send(new IdentityMessageSig(4, VersionInfo::GetType(-1), VersionInfo::GetSerialNumber(-1)));
-        // Nothing brings it back: neither the windows, nor a new network, nor a restart for all.
-        harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_CLOSED, 128, 7));
-        harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
-        harness.Send(new NodeControlSig(128, 128, NodeControlSig::CONTROL_RESTART, 0));
-        for (int tick = 0; tick < 4; ++tick)
-            harness.Tick();
-        harness.Sync();
-        EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());
-        EXPECT_TRUE(harness.Sent<AliveMessageSig>().empty());
-        EXPECT_TRUE(harness.Notices().empty());
-    }
-    {
-        // Connected within the last response window: the other one's alive message under the new number
-        // tells that it held the number first.
-        NmtHarness harness;
-        harness.ConnectAlone();
-        VeltoTiming::Set(100, 60000, 0);
-        harness.Send(
-            new AliveMessageSig(VersionInfo::MakeUniqueId(VersionInfo::GetType(-1), VersionInfo::GetSerialNumber(-1)),
-                                0x00C1, 0, AliveMessageSig::EXTENSION));
-        harness.Sync();
-        EXPECT_EQ((std::vector<std::string>{"0 0", "1 0"}), harness.Notices());
-        const std::vector<NmtRegSig*> registrations = harness.Sent<NmtRegSig>();
-        ASSERT_FALSE(registrations.empty());
-        EXPECT_EQ(NmtRegSig::NODE_DISCONNECT, registrations.back()->GetKind());
-    }
+    FileSystemForcedLines forced;
+    NmtHarness harness;
+    harness.ConnectAlone();
+    const size_t alive = harness.Sent<AliveMessageSig>().size();
+    const size_t identities = harness.Sent<IdentityMessageSig>().size();
+    harness.Send(new NodeNumberReqSig(OwnUniqueId(), 0x00C1));
+    harness.Send(new AliveMessageSig(OwnUniqueId(), 0x00C1, 0, AliveMessageSig::EXTENSION));
+    harness.Send(new AliveMessageSig(0x77, 0x00C1, 4, AliveMessageSig::EXTENSION));
+    ClaimUnder(harness, 4, false, true);
+    harness.Sync();
+    // Within a window of the first, more copies are answered, but not traced again.
+    VeltoTiming::Set(100, 60000, 0);
+    for (int copy = 0; copy < 3; ++copy)
+        harness.Send(new NodeNumberReqSig(OwnUniqueId(), 0x00C1));
+    harness.Sync();
+    EXPECT_TRUE(harness.Sent<NodeNumberAssignSig>().empty());
+    // Once for each of the six findings, once for the new node.
+    EXPECT_EQ(alive + 7, harness.Sent<AliveMessageSig>().size());
+    EXPECT_EQ(identities + 7, harness.Sent<IdentityMessageSig>().size());
+    EXPECT_FALSE(Disconnected(harness));
+    EXPECT_EQ((std::vector<std::string>{"0 0"}), harness.Notices());
+    EXPECT_EQ((std::vector<std::string>{"NodeNumberReqSig: identical node on bus " + OwnName(),
+                                        "AliveMessageSig: identical node on bus " + OwnName(),
+                                        "IdentityMessageSig: identical node on bus " + OwnName()}),
+              forced.Get());
     EXPECT_TRUE(panics.Texts().empty());
+}
+
+// A node on its way to a number, or connected just now, leaves the bus for a node of its identity once
+// that node's claim stands: its alive and its identity message under one number. A single message of
+// the own identity, or two under different numbers, are copies of the node's own come back: it goes on.
+TEST(VeltoNmtProc, ANodeLeavesTheBusOnlyForAClaimOfItsIdentityUnderOneNumber)
+{
+    struct Case
+    {
+        const char* name;
+        bool connected;
+        bool alive;
+        bool identity;
+        uint32_t identityNode;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"requesting, both under 4", false, true, true, 4, true},
+        {"requesting, identity only", false, false, true, 4, false},
+        {"requesting, alive only", false, true, false, 4, false},
+        {"requesting, under 4 and 5", false, true, true, 5, false},
+        {"connected now, both under its number", true, true, true, 0, true},
+        {"connected now, alive only", true, true, false, 0, false},
+        {"connected now, identity only", true, false, true, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PanicRecorder panics;
+        NmtHarness harness;
+        if (c.connected)
+            harness.ConnectAlone();
+        else
+        {
+            harness.Send(new VeltoStartSig);
+            harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+            harness.Tick();  // NNR
+        }
+        VeltoTiming::Set(100, 60000, 0);
+        const uint32_t claimed = c.connected ? 0 : 4;
+        ClaimUnder(harness, claimed, c.alive, false);
+        if (c.identity)
+            ClaimUnder(harness, c.identityNode, false, true);
+        harness.Sync();
+        EXPECT_EQ(c.leaves && c.connected, Disconnected(harness));
+        std::vector<std::string> notices;
+        if (c.connected)
+            notices = c.leaves ? std::vector<std::string>{"0 0", "1 0"} : std::vector<std::string>{"0 0"};
+        EXPECT_EQ(notices, harness.Notices());
+        // A node off the bus says nothing on the bus while the other one may still be there; one on it goes
+        // on once its windows end: it announces itself, or asks for a number again when it finds itself
+        // alone.
+        VeltoTiming::Set(100, c.leaves ? 60000 : 0, 0);
+        const size_t said = harness.Sent<AliveMessageSig>().size() + harness.Sent<NodeNumberReqSig>().size();
+        harness.Tick();
+        harness.Tick();
+        harness.Sync();
+        EXPECT_EQ(!c.leaves, harness.Sent<AliveMessageSig>().size() + harness.Sent<NodeNumberReqSig>().size() > said);
+        EXPECT_TRUE(panics.Texts().empty());
+    }
+}
+
+// Off the bus the node takes part in nothing while the node of its identity is heard: neither the
+// windows, nor a new network, nor a restart for all bring it back. Once that node has been silent for as
+// long as the life list waits for any node, it asks for a number again.
+TEST(VeltoNmtProc, ANodeOffTheBusAsksForANumberAgainOnceTheNodeOfItsIdentityIsSilent)
+{
+    PanicRecorder panics;
+    FileSystemForcedLines forced;
+    NmtHarness harness;
+    harness.Send(new VeltoStartSig);
+    harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+    harness.Tick();  // NNR
+    VeltoTiming::Set(100, 60000, 0);
+    ClaimUnder(harness, 4, true, true);
+    harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_CLOSED, 128, 7));
+    harness.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+    harness.Send(new NodeControlSig(128, 128, NodeControlSig::CONTROL_RESTART, 0));
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        ClaimUnder(harness, 4, true, false);
+        harness.Tick();
+    }
+    harness.Sync();
+    EXPECT_EQ(1u, harness.Sent<NodeNumberReqSig>().size());
+    EXPECT_TRUE(harness.Sent<AliveMessageSig>().empty());
+    EXPECT_TRUE(harness.Notices().empty());
+    // Five windows of a millisecond without the other node.
+    VeltoTiming::Set(100, 1, 0);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            harness.Tick();
+            harness.Sync();
+            return harness.Sent<NodeNumberReqSig>().size() == 2;
+        },
+        "the node's request for a number again"));
+    EXPECT_EQ((std::vector<std::string>{"IdentityMessageSig: identical node on bus " + OwnName(),
+                                        "NmtProc: " + OwnName() +
+                                            " leaves the bus, which has a node of its identity; the module runs on "
+                                            "without it",
+                                        "NmtProc: " + OwnName() +
+                                            " asks for a number again: no node of its identity is left on the bus"}),
+              forced.Get());
+    EXPECT_TRUE(panics.Texts().empty());
+}
+
+// A kill message from the bus, for this node or for all, is refused with its line: the node stays
+// connected and the program runs on.
+TEST(VeltoNmtProc, AKillMessageFromTheBusIsRefusedWithATraceLine)
+{
+    for (const uint32_t target : {0u, 128u})
+    {
+        SCOPED_TRACE(target);
+        PanicRecorder panics;
+        FileSystemForcedLines forced;
+        NmtHarness harness;
+        harness.ConnectAlone();
+        harness.Send(new NodeControlSig(128, target, NodeControlSig::CONTROL_KILL, 0));
+        harness.Sync();
+        EXPECT_TRUE(panics.Texts().empty());
+        EXPECT_EQ(std::vector<std::string>{"NodeControlSig: got kill message"}, forced.Get());
+        EXPECT_FALSE(Disconnected(harness));
+    }
 }

@@ -104,3 +104,21 @@ TEST(VeltoSlaveSimulator, AHostSilentForFiftyTicksLosesTheSlave)
     EXPECT_EQ("reg 7 9", seen[seen.size() - 2]);
     EXPECT_EQ("isa 0 'G70'", seen.back());
 }
+
+// A slave whose relation was answered waits for its number as long as for any word of its host: a host
+// that never shares one loses the slave, which announces itself again.
+TEST(VeltoSlaveSimulator, AHostThatNeverSharesANumberLosesTheSlave)
+{
+    SimulatorHarness h;
+    const uint32_t id = VeltoUniqueIdFromText(ID_TEXT);
+    h.Send(new VeltoRouterChangeSig(VeltoRouterChangeSig::NETWORK_OPEN, 128, 5));
+    h.Send(new RelationBuildingQuerySig(id, 77));
+    h.Seen(2);
+    for (int tick = 1; tick < VeltoSlaveSimulator::HOST_LIFE; ++tick)
+        h.Tick();
+    EXPECT_EQ((std::vector<std::string>{"reg 4 64", "rba 77"}), h.Seen(2));
+    h.Tick();  // the host's life is over
+    h.Tick();  // announces itself again
+    h.Send(new RelationBuildingQuerySig(id, 78));
+    EXPECT_EQ((std::vector<std::string>{"reg 4 64", "rba 77", "isa 0 'G70'", "rba 78"}), h.Seen(4));
+}

@@ -1,3 +1,4 @@
+#include "BusNoise.h"
 #include "ChildProcess.h"
 #include "ResidentMemory.h"
 #include "RunningHost.h"
@@ -14,20 +15,22 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
-// Random bus messages from the one LAN client of port 9101 while three slaves are hosted: they restart
-// the nodes of the program's cores, take the hosted cores down and have them made again. The program
-// stays up through them, keeps its memory bounded, and once the messages stop its module cores and the
-// hosted slaves come back into the command protocol's module list.
+// Bus noise from the one LAN client of port 9101 while three slaves are hosted, of each kind (random
+// bytes, mutated copies of the program's own traffic, its descriptors with random data, a mix): it
+// restarts the nodes of the program's cores, takes the hosted cores down and has them made again. The
+// program stays up through it, keeps its memory bounded, and once the noise stops its module cores and
+// the hosted slaves come back into the command protocol's module list.
 namespace
 {
 constexpr unsigned ADDRESS = 199;
 constexpr uint16_t LAN_PORT = 9101;
 constexpr size_t MESSAGE_SIZE = 10;
 constexpr uint32_t SEED = 3;
+// The least of the program's own traffic that the hub must have relayed before the noise.
+constexpr size_t MIN_RECORDED = 50;
 // About 9,000 messages a second, in bursts of 90 every 10 ms, for at most the time bound.
 constexpr size_t BURST = 90;
 constexpr auto BURST_PERIOD = std::chrono::milliseconds(10);
@@ -35,9 +38,14 @@ constexpr size_t MESSAGES = 72000;
 constexpr auto SOAK_BOUND = std::chrono::seconds(10);
 // A slave whose core was taken down announces itself again once its host has been silent for 50 s; the
 // cores are then made one after another, each over its phases.
-constexpr int COME_BACK_WAIT_MS = 100000;
+constexpr int COME_BACK_WAIT_MS = 180000;
 // The last DEINIT phase of a hosted core's manager: the core is taken down.
 constexpr char TAKEN_DOWN[] = "DINI: (6) send to P510";
+// Copies of a node's own messages come back by the thousand; the finding of a node of its identity is
+// said at most once a second for each of its three texts and each of the five nodes, while the noise
+// lasts and a little after.
+constexpr char IDENTICAL_NODE[] = "identical node on bus";
+constexpr size_t IDENTICAL_NODE_LINES = 3 * 5 * static_cast<size_t>(SOAK_BOUND.count() + 5);
 
 const std::vector<std::string> SLAVE_TYPES = {"P5107K", "P5108K", "P5109K"};
 
@@ -56,12 +64,12 @@ constexpr bool RESIDENT_IS_THE_PROGRAMS = true;
 constexpr bool RESIDENT_IS_THE_PROGRAMS = true;
 #endif
 
-// The LAN client of the program's port 9101: sends seeded random messages and reads (and drops) every
-// bus message the port relays to it, so that it never falls behind. Used on the test's thread.
-class RandomBusClient
+// The LAN client of the program's port 9101: sends noise and reads (and drops) every bus message the port
+// relays meanwhile, so that it never falls behind. Used on the test's thread.
+class BusNoiseClient
 {
 public:
-    RandomBusClient(const std::string& address, uint32_t seed) : socket(::socket(AF_INET, SOCK_STREAM, 0)), random(seed)
+    explicit BusNoiseClient(const std::string& address) : socket(::socket(AF_INET, SOCK_STREAM, 0))
     {
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
@@ -69,19 +77,19 @@ public:
         peer.sin_addr.s_addr = inet_addr(address.c_str());
         connected = socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
     }
-    ~RandomBusClient()
+    ~BusNoiseClient()
     {
         if (socket >= 0)
             ::close(socket);
     }
-    RandomBusClient(const RandomBusClient&) = delete;
-    RandomBusClient& operator=(const RandomBusClient&) = delete;
+    BusNoiseClient(const BusNoiseClient&) = delete;
+    BusNoiseClient& operator=(const BusNoiseClient&) = delete;
 
     bool Connected() const { return connected; }
 
-    // Sends count messages in bursts, or fewer when the bound passes or the connection fails: the
-    // messages sent.
-    size_t Send(size_t count, std::chrono::steady_clock::duration bound)
+    // Sends count messages of the noise in bursts, or fewer when the bound passes or the connection
+    // fails: the messages sent.
+    size_t Send(BusNoise& noise, size_t count, std::chrono::steady_clock::duration bound)
     {
         const auto end = std::chrono::steady_clock::now() + bound;
         size_t sent = 0;
@@ -89,8 +97,11 @@ public:
         while (connected && sent < count && std::chrono::steady_clock::now() < end)
         {
             std::string burst;
-            for (size_t i = 0; i < BURST * MESSAGE_SIZE; ++i)
-                burst += static_cast<char>(random() & 0xFF);
+            for (size_t i = 0; i < BURST; ++i)
+            {
+                const BusNoise::Message message = noise.Next();
+                burst.append(message.begin(), message.end());
+            }
             if (!SendAll(burst))
                 break;
             sent += BURST;
@@ -137,7 +148,6 @@ private:
 
     int socket;
     bool connected = false;
-    std::mt19937 random;
 };
 
 // The module list of the command protocol that "TavokModules()" writes: the command handler writes it on
@@ -176,9 +186,36 @@ bool ModulesListed(ChildProcess& program, const std::vector<std::string>& wanted
     }
 }
 
-TEST(PelkoHostBusSoakTest, SeededRandomBusMessagesLeaveTheProgramUpWithItsCoresAndHostedSlaves)
+// How often part occurs in text.
+size_t Occurrences(const std::string& text, const std::string& part)
 {
-    RunningSlaveHost started("PelkoHostBusSoak", ADDRESS, SLAVE_TYPES, false, MemoryMeasureEnvironment());
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// One kind of noise, which also names the root folder of the program that hears it.
+struct NoiseCase
+{
+    const char* name;
+    BusNoise::Kind kind;
+};
+
+void PrintTo(const NoiseCase& noiseCase, std::ostream* out)
+{
+    *out << noiseCase.name;
+}
+
+class PelkoHostBusSoakTest : public ::testing::TestWithParam<NoiseCase>
+{
+};
+
+TEST_P(PelkoHostBusSoakTest, SeededBusNoiseLeavesTheProgramUpWithItsCoresAndHostedSlaves)
+{
+    const NoiseCase& noiseCase = GetParam();
+    RunningSlaveHost started(std::string("PelkoHostBusSoak") + noiseCase.name, ADDRESS, SLAVE_TYPES, false,
+                             MemoryMeasureEnvironment(), true);
     ASSERT_TRUE(started.ready) << started.host.Program().ErrorOutput();
     ChildProcess& program = started.host.Program();
     std::vector<std::string> modules = {RunningHost::FIRST_CORE_TYPE, RunningHost::SECOND_CORE_TYPE};
@@ -187,23 +224,42 @@ TEST(PelkoHostBusSoakTest, SeededRandomBusMessagesLeaveTheProgramUpWithItsCoresA
     ASSERT_TRUE(ModulesListed(program, modules, RunningHost::START_WAIT_MS));
     const size_t residentBefore = ResidentMegabytes(program.Pid());
 
-    RandomBusClient client(started.host.Address(), SEED);
+    // The program's own traffic since its start: finding its numbers, announcing its nodes, its slaves
+    // announcing themselves and being claimed.
+    ASSERT_TRUE(started.recorder->Connected());
+    std::vector<BusNoise::Message> recorded = started.recorder->Stop();
+    ASSERT_LT(MIN_RECORDED, recorded.size()) << "the hub relayed little of the program's traffic";
+    BusNoiseClient client(started.host.Address());
     ASSERT_TRUE(client.Connected());
-    const size_t sent = client.Send(MESSAGES, SOAK_BOUND);
+    BusNoise noise(noiseCase.kind, SEED, std::move(recorded));
+    const size_t sent = client.Send(noise, MESSAGES, SOAK_BOUND);
     EXPECT_GT(sent, MESSAGES / 4) << "the port stopped taking messages";
+    const auto noiseEnded = std::chrono::steady_clock::now();
 
-    EXPECT_EQ(-1, program.WaitForEnd(20)) << "the program ended: " << program.ErrorOutput();
+    // A program that has ended brings nothing back: the test ends at once.
+    ASSERT_EQ(-1, program.WaitForEnd(20)) << "the program ended: " << program.ErrorOutput();
+    const size_t residentAfter = ResidentMegabytes(program.Pid());
     if (RESIDENT_IS_THE_PROGRAMS)
     {
-        EXPECT_LE(ResidentMegabytes(program.Pid()), residentBefore + GROWTH_LIMIT_MB);
+        EXPECT_LE(residentAfter, residentBefore + GROWTH_LIMIT_MB);
     }
     EXPECT_TRUE(ModulesListed(program, modules, COME_BACK_WAIT_MS));
-    size_t takenDown = 0;
-    const std::string& output = program.ErrorOutput();
-    for (size_t at = output.find(TAKEN_DOWN); at != std::string::npos; at = output.find(TAKEN_DOWN, at + 1))
-        ++takenDown;
-    EXPECT_GT(takenDown, 0u) << "the messages took no hosted core down";
-    std::cout << "seed " << SEED << ": " << sent << " messages, " << takenDown << " hosted cores taken down" << std::endl;
+    const auto cameBack =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - noiseEnded);
+    const size_t takenDown = Occurrences(program.ErrorOutput(), TAKEN_DOWN);
+    EXPECT_GT(takenDown, 0u) << "the noise took no hosted core down";
+    EXPECT_LE(Occurrences(program.ErrorOutput(), IDENTICAL_NODE), IDENTICAL_NODE_LINES);
+    std::cout << noiseCase.name << ", seed " << SEED << ": " << sent << " messages, " << takenDown
+              << " hosted cores taken down, the module list whole " << cameBack.count()
+              << " s after the noise, resident " << residentBefore << " MB before and " << residentAfter
+              << " MB after" << std::endl;
     EXPECT_EQ(0, started.host.Stop()) << program.ErrorOutput();
 }
+
+INSTANTIATE_TEST_SUITE_P(NoiseKinds, PelkoHostBusSoakTest,
+                         ::testing::Values(NoiseCase{"RandomBytes", BusNoise::Kind::RANDOM_BYTES},
+                                           NoiseCase{"MutatedCopies", BusNoise::Kind::MUTATED_COPIES},
+                                           NoiseCase{"RandomData", BusNoise::Kind::RANDOM_DATA},
+                                           NoiseCase{"Mix", BusNoise::Kind::MIX}),
+                         [](const ::testing::TestParamInfo<NoiseCase>& info) { return std::string(info.param.name); });
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusRecorder.h"
 #include "RunningHost.h"
 #include "RunningHub.h"
 #include "TestFolder.h"
@@ -46,7 +47,8 @@ inline std::string HostedCoreStartedLine(const std::string& type, const std::str
 // controller of the program reaches its core; each further one a serial of its own (SlaveSerial), which
 // a controller of its own names. A model of debug programs only is hosted by a debug program
 // (debugProgram). The program runs in the environment given (that of a test that measures its memory,
-// say). Ready once the program has started and every hosted core has passed its INIT phase 6.
+// say). A test that wants the program's bus traffic from its start on has it kept by a recorder on the
+// hub (recordBus). Ready once the program has started and every hosted core has passed its INIT phase 6.
 // Used on the test's thread.
 struct RunningSlaveHost
 {
@@ -56,8 +58,10 @@ struct RunningSlaveHost
     }
 
     RunningSlaveHost(const std::string& name, unsigned address, const std::vector<std::string>& slaveTypes,
-                     bool debugProgram = false, const ChildProcess::Environment& environment = {})
-        : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe)), root(name),
+                     bool debugProgram = false, const ChildProcess::Environment& environment = {},
+                     bool recordBus = false)
+        : pipe(name + "-" + std::to_string(::getpid())), hub(StartHub(pipe)),
+          recorder(recordBus ? std::make_unique<BusRecorder>(pipe) : nullptr), root(name),
           prepared(!debugProgram || ForceDebugRevision(root, address, pipe)),
           host(root, address, Arguments(pipe, slaveTypes), RunningHost::SERIAL, environment)
     {
@@ -100,6 +104,7 @@ struct RunningSlaveHost
 
     std::string pipe;
     std::unique_ptr<ChildProcess> hub;
+    std::unique_ptr<BusRecorder> recorder;
     TestFolder root;
     bool prepared;
     RunningHost host;
