@@ -3,6 +3,7 @@
 #include "ResidentMemory.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
+#include "TextOccurrences.h"
 
 #include <gtest/gtest.h>
 
@@ -187,14 +188,6 @@ bool ModulesListed(ChildProcess& program, const std::vector<std::string>& wanted
 }
 
 // How often part occurs in text.
-size_t Occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // One kind of noise, which also names the root folder of the program that hears it.
 struct NoiseCase
 {

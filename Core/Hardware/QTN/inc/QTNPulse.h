@@ -25,6 +25,8 @@ public:
     ~QTNPulse() override;
 
     void configure(uint32_t pulseRegister, int32_t lineCode, int32_t trigger, DiagBuffer* buffer);
+    // DEINIT phase 5 takes the block's diagnostic buffer away: later pulses are not logged.
+    void deinitPhase(int32_t phase) override;
 
     void onTimer(TimeOverSignal* signal) override;
     void onSkipCan(QTNSkipCanSignal* signal) override;

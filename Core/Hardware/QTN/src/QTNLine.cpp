@@ -145,12 +145,15 @@ void QTNLine::startLineCheck()
 
 void QTNLine::deinitPhase(int32_t phase)
 {
-    if (phase != 4)
-        return;
-    kill(repeatTimer);
-    kill(receiveTimer);
-    kill(checkTimer);
-    canTransmitting = false;
+    if (phase == 4)
+    {
+        kill(repeatTimer);
+        kill(receiveTimer);
+        kill(checkTimer);
+        canTransmitting = false;
+    }
+    else if (phase == 5)
+        state.setBuffer(nullptr);  // the process frees the block's buffer now; later changes are not logged
 }
 
 void QTNLine::onTimer(TimeOverSignal* signal)

@@ -201,6 +201,8 @@ void QTNProcess::DefaultInitHandler(InitSignal* signal)
 
 void QTNProcess::DefaultDeInitHandler(DeInitSignal* signal)
 {
+    // The pins let go of the diagnostic buffer in phase 5 before it goes: line words from the bus still come
+    // while the block ends.
     for (const auto& pin : pins)
         pin->deinitPhase(signal->getPhase());
     if (signal->getPhase() == 5)

@@ -45,6 +45,12 @@ void QTNPulse::configure(uint32_t newRegister, int32_t newCode, int32_t newTrigg
     buffer = newBuffer;
 }
 
+void QTNPulse::deinitPhase(int32_t phase)
+{
+    if (phase == 5)
+        buffer = nullptr;
+}
+
 void QTNPulse::onTimer(TimeOverSignal* signal)
 {
     SignalHandle<TimeOverSignal> held(signal);

@@ -14,6 +14,7 @@
 #include "SignalHandle.h"
 #include "TotabSignal.h"
 #include "QTNDriver.h"
+#include "QTNSignals.h"
 #include "QTNProcess.h"
 #include "QTNTestPeer.h"
 #include "WaitUntil.h"
@@ -34,8 +35,10 @@ class QTNProcessBlockTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        // The controller has handled every trigger sent before the core's configuration goes.
-        (void)core.takeTriggers();
+        // The controller has handled every trigger sent before the core's configuration goes (a block
+        // that has run its DEINIT phases has no controller left to ask).
+        if (!ended)
+            (void)core.takeTriggers();
         core.run([&] {
             delete process;
             configuration.reset();
@@ -89,6 +92,7 @@ protected:
         return element;
     }
 
+    bool ended = false;  // the block has run its DEINIT phases
     ManualTimers timers;
     QTNTestPeer router{"QTNProcessTestRouter"};
     QTNTestPeer runTimer{"QTNProcessTestRunTimer"};
@@ -131,6 +135,22 @@ TEST_F(QTNProcessBlockTest, TheLineWordsAreTakenFromPhaseSixTheFirstForEveryPinT
     // (the report stops) and then low.
     EXPECT_EQ((std::vector<int32_t>{6, 6}), router.take(2));
 }
+// Line words keep coming from the bus while the block ends: once DEINIT phase 5 has freed the block's
+// diagnostic buffer, a change on every line (pulses and static lines) is still taken, and logged nowhere.
+TEST_F(QTNProcessBlockTest, LineWordsAfterTheBufferWentInTheEndOfTheBlockAreTakenAndNotLogged)
+{
+    core.runPhases(6);
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() >= 8; }));
+    for (int32_t phase = 1; phase <= 5; ++phase)
+        core.runDeInit(phase);
+    ended = true;
+    for (uint16_t word : {0x00, 0x7F, 0x00})
+        core.run([&] { OSUtil::Send(new QTNInterruptSignal(word), process->GetPid()); });
+    // The process takes its signals in order: the answer to a command behind the words comes once it has
+    // taken them.
+    EXPECT_NE("no answer", Command(11503, {}));
+}
+
 // The parameters as the parameter handler distributes them, the line commands' refusals and the ready
 // wait with its trigger before it starts.
 TEST_F(QTNProcessBlockTest, TheParametersSetThePulseLengthAndThePeakSyncsAndTheReadyWaitRaisesItsTrigger)
