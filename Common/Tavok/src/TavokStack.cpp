@@ -7,9 +7,11 @@
 #include "CommandHandler.h"
 #include "Dispatcher.h"
 #include "FindNmtProcess.h"
+#include "LanDummySig.h"
 #include "LanToTavok.h"
 #include "OSUtil.h"
 #include "OSUtilHunt.h"
+#include "OSUtilSignal.h"
 #include "OSUtilProcessInfo.h"
 #include "RS232ToTavok.h"
 #include "TextHelper.h"
@@ -124,4 +126,8 @@ uint16_t TavokStack::lanPort() const
 void TavokStack::activate()
 {
     handler->setActive(true);
+    // Controllers are accepted on the LAN from now on, so that their connection requests find the
+    // handler active.
+    if (lanProcess > 0)
+        OSUtil::Send(new LanDummySig(), lanProcess);
 }
