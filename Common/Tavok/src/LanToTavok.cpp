@@ -128,6 +128,7 @@ void LanToTavok::sigHandler(SigBase* signal)
     if (signalCast<TimeOverSignal>(signal) != nullptr)
     {
         signal->free();
+        // The watch is there once the stack has woken the transport: nothing is accepted before.
         if (acceptWatch)
             pollAccept();
         return;

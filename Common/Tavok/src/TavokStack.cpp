@@ -11,8 +11,8 @@
 #include "LanToTavok.h"
 #include "OSUtil.h"
 #include "OSUtilHunt.h"
-#include "OSUtilSignal.h"
 #include "OSUtilProcessInfo.h"
+#include "OSUtilSignal.h"
 #include "RS232ToTavok.h"
 #include "TextHelper.h"
 
