@@ -27,6 +27,10 @@ class LanSendBacklog;
 // they have. Until then units for its node still come from the units that had it as their socket; a
 // new connection in the slot would get them (another controller's trace text, say). They fail instead.
 //
+// Connections are accepted only once the stack has woken the transport (a LanDummySig) when its command
+// handler takes connection requests; until then they wait in the listen backlog. After that a waiting
+// controller is accepted at once (the accept watch wakes the transport), the poll staying as the fallback.
+//
 // Threads: the handlers run on the transport's process; any thread may read the listening port and the
 // transport's pid. The stack makes the object and its process, starts, kills and deletes it.
 class LanToTavok : public RunnableObject
@@ -60,7 +64,8 @@ public:
     int32_t createProcess(int32_t dispatcherPid);
     void setDispatcher(int32_t pid) { dispatcherPid = pid; }
 
-    // Opens the listening socket and starts the accept poll.
+    // Opens the listening socket and starts the accept poll; nothing is accepted before the first
+    // LanDummySig.
     void onThreadStart() override;
     void sigHandler(SigBase* signal) override;
     // Closes every connection without reporting it, then the listening socket.
@@ -87,6 +92,8 @@ private:
         bool draining = false;
     };
 
+    // Accepts from now on: watches the listening socket and accepts a waiting controller.
+    void acceptNow();
     void pollAccept();
     void openConnection(uint8_t index, int32_t socket, uint32_t peerAddress, uint16_t peerPort);
     // Shuts the socket down, ends both connection processes, frees the slot and closes the socket.

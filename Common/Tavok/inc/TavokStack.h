@@ -37,7 +37,7 @@ public:
 
     // Creates and starts the processes; localPid is the local socket handler (-1 for none).
     void startProcesses(int32_t localPid) override;
-    // Connection requests are accepted from now on.
+    // Connection requests are accepted from now on, and the LAN transport takes controllers.
     void activate() override;
     // The handler closes the command units it serves for controllers of other nodes and tells their
     // nodes.

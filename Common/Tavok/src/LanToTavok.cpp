@@ -113,9 +113,6 @@ void LanToTavok::onThreadStart()
     HostPostIndicator(HostIndicator::LAN_CONNECTION, 1);
     OSUtil::SetTimeBase(static_cast<int32_t>(ACCEPT_POLL_MS));
     timer = OSUtil::SetTimer(ACCEPT_POLL_MS, 0, -1, nullptr);
-    // Accepts a waiting controller at once; the poll stays as the fallback.
-    acceptWatch = std::make_unique<AcceptWatch>(listenSocket, OSUtil::GetCurrentPid(),
-                                                [] { return static_cast<SigBase*>(new LanDummySig()); });
 }
 
 void LanToTavok::sigHandler(SigBase* signal)
@@ -131,7 +128,10 @@ void LanToTavok::sigHandler(SigBase* signal)
     if (signalCast<TimeOverSignal>(signal) != nullptr)
     {
         signal->free();
-        return pollAccept();
+        // The watch is there once the stack has woken the transport: nothing is accepted before.
+        if (acceptWatch)
+            pollAccept();
+        return;
     }
     if (signalCast<LanDebugSig>(signal) != nullptr)
         return handleDebug(signal);
@@ -140,12 +140,23 @@ void LanToTavok::sigHandler(SigBase* signal)
     if (signalCast<LanDummySig>(signal) != nullptr)
     {
         signal->free();
-        pollAccept();
-        if (acceptWatch)
-            acceptWatch->Rearm();
-        return;
+        return acceptNow();
     }
     signal->free();
+}
+
+void LanToTavok::acceptNow()
+{
+    if (listenSocket == -1)
+        return;
+    // The first wake-up comes from the stack once its command handler takes connection requests. Until
+    // then a controller that connects waits in the listen backlog with its request unread: accepted
+    // earlier, its request would be refused unanswered and the controller would wait for good.
+    if (!acceptWatch)
+        acceptWatch = std::make_unique<AcceptWatch>(listenSocket, OSUtil::GetCurrentPid(),
+                                                    [] { return static_cast<SigBase*>(new LanDummySig()); });
+    pollAccept();
+    acceptWatch->Rearm();
 }
 
 void LanToTavok::pollAccept()

@@ -7,6 +7,7 @@
 #include "CommandHandler.h"
 #include "Dispatcher.h"
 #include "FindNmtProcess.h"
+#include "LanDummySig.h"
 #include "LanToTavok.h"
 #include "OSUtil.h"
 #include "OSUtilHunt.h"
@@ -126,6 +127,10 @@ uint16_t TavokStack::lanPort() const
 void TavokStack::activate()
 {
     handler->setActive(true);
+    // Controllers are accepted on the LAN from now on, so that their connection requests find the
+    // handler active.
+    if (lanProcess > 0)
+        OSUtil::Send(new LanDummySig(), lanProcess);
 }
 
 void TavokStack::takeDown()

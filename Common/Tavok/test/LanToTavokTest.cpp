@@ -17,6 +17,7 @@
 #include "SocketLayer.h"
 #include "StringTokenizer.h"
 #include "TavokSig.h"
+#include "TimeOverSignal.h"
 #include "TraceFunction.h"
 #include "TraceRegistry.h"
 #include "WaitUntil.h"
@@ -137,12 +138,13 @@ private:
     size_t marksBack = 0;
 };
 
-// The transport on a free port of the loopback address, with its fake dispatcher.
+// The transport on a free port of the loopback address, with its fake dispatcher; woken at once unless
+// the test wakes it itself.
 class TransportUnderTest
 {
 public:
     explicit TransportUnderTest(uint32_t requestTimeoutMs = LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS,
-                                uint32_t sendTimeoutMs = LanToTavok::SEND_TIMEOUT_MS)
+                                uint32_t sendTimeoutMs = LanToTavok::SEND_TIMEOUT_MS, bool woken = true)
     {
         LanToTavok::SetPort(0);
         LanToTavok::SetConnectionRequestTimeout(requestTimeoutMs);
@@ -154,12 +156,16 @@ public:
         pid = transport->createProcess(dispatcher.pid);
         OSUtil::StartProcess(pid);
         EXPECT_TRUE(WaitUntil([&] { return transport->getListenPort() != 0; }));
+        if (woken)
+            Wake();
     }
     ~TransportUnderTest()
     {
         (void)OSUtil::KillProcess(pid);  // another process, no time limit
     }
     uint16_t Port() const { return transport->getListenPort(); }
+    // As the stack does once its command handler takes connection requests.
+    void Wake() const { OSUtil::Send(new LanDummySig(), pid); }
 
     FakeDispatcher dispatcher;
     std::unique_ptr<LanToTavok> transport;
@@ -211,6 +217,31 @@ TEST(LanToTavokTest, ConnectionsAreReportedAndUnitsReachTheDispatcher)
     EXPECT_EQ(1, received[3].source);
     EXPECT_EQ(0, received[3].node);
     EXPECT_EQ(NetworkSig::CONTROLLER, received[3].nodeType);
+}
+
+// The port listens from the start, but a controller waits unaccepted, its request unread, until the
+// transport is woken; then it is accepted and its request reaches the dispatcher.
+TEST(LanToTavokTest, AControllerWaitsUnacceptedUntilTheTransportIsWoken)
+{
+    TransportUnderTest lan(LanToTavok::CONNECTION_REQUEST_TIMEOUT_MS, LanToTavok::SEND_TIMEOUT_MS, false);
+    Client client(lan.Port());
+    client.Send(REDCARD);
+    // An accept poll comes now, not at the poll timer's next expiry; the list is answered after it.
+    OSUtil::Send(new TimeOverSignal(0, nullptr, LanToTavok::ACCEPT_POLL_MS, 1), lan.pid);
+    OSUtil::Send(new LanClientListSig(), lan.pid);
+    SignalHandle<LanClientListSig> list = ReceiveSignal<LanClientListSig>(WAIT_UNTIL_BOUND_MS);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(0u, list->addressCount());
+    EXPECT_TRUE(lan.dispatcher.Get().empty());
+
+    lan.Wake();
+    ASSERT_TRUE(lan.dispatcher.WaitFor(false, -1, 1));
+    const std::vector<Received> received = lan.dispatcher.Get();
+    ASSERT_EQ(2u, received.size());
+    EXPECT_TRUE(received[0].network);
+    EXPECT_EQ(NetworkSig::NEW_NODE, received[0].event);
+    EXPECT_EQ(0xFFFF0001u, received[1].sid);
+    EXPECT_EQ(std::string("\xFF\xFF"), received[1].data);
 }
 
 TEST(LanToTavokTest, FiveConnectionsAtMostAndFreedSlotsAreReused)

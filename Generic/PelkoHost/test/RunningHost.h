@@ -171,11 +171,7 @@ public:
     {
         EXPECT_TRUE(Connected());
         Send(TAVOK_REDCARD);
-        // Flow-control frames may come before the connection's answer, whose data begins with 0xFFFF: they
-        // are skipped.
-        std::string sockets = Unit();
-        while (!sockets.empty() && sockets.compare(4, 2, std::string("\xFF\xFF", 2)) != 0)
-            sockets = Unit();
+        const std::string sockets = ConnectionAnswer();
         EXPECT_EQ(12u, sockets.size()) << "no control sockets: " << ::testing::PrintToString(sockets);
         if (sockets.size() == 12)
         {

@@ -104,6 +104,15 @@ public:
         }
         return "";
     }
+    // The answer to the connection request: the next unit whose data begin with 0xFFFF, the flow-control
+    // frames before it skipped; empty when the connection ends or nothing comes in time.
+    std::string ConnectionAnswer() const
+    {
+        std::string answer = Unit();
+        while (!answer.empty() && answer.compare(4, 2, std::string("\xFF\xFF", 2)) != 0)
+            answer = Unit();
+        return answer;
+    }
     // Waits for the next unit that is the given one; false when the connection ends or nothing comes
     // in time.
     bool WaitFor(const std::string& wanted) const
