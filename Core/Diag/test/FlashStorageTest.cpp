@@ -285,7 +285,12 @@ TEST_F(FlashStorageTest, TheCounterFileIsWrittenWholeFromTheFoldedCounters)
     Send(new DiagFlashCounterSignal("Diag/Cnt", {{"ALPHA", alpha.get()}, {"ZETA", zeta.get()}}));
     EXPECT_TRUE(FileIs("Diag/Cnt", "ALPHA,-2,-2\nZETA,103,10\n")) << File("Diag/Cnt");
     Send(new DiagFlashCounterSignal("Diag/Cnt", {}));
+    // The flash process takes its signals in turn: once a line behind the empty save has landed, the save
+    // has been handled. The process ends before the counters it flushed go.
+    Send(new DiagFlashSignal("Diag/Buf/MARK", "after\n", 1, 10));
+    EXPECT_TRUE(FileIs("Diag/Buf/MARK", "after\n"));
     core->Run([&] {
+        flash.reset();
         zeta.reset();
         alpha.reset();
     });
