@@ -139,6 +139,19 @@ struct StaticAndModule
     ModuleBlocks blocks;
 };
 
+// A first start without the flash's system folder that writes the bytes into each of the three blocks and
+// ends.
+void StartFreshAndWriteEveryBlock(const std::string& systemFolder, const Bytes& written)
+{
+    std::filesystem::remove_all(systemFolder);
+    NVRAMHandlerProcess::resetFirstStartResult();
+    StaticAndModule first;
+    first.staticCore.Init(1, 6);
+    for (int32_t handle : {first.blocks.immediate, first.blocks.periodic, first.blocks.power})
+        first.module.Write(handle, written);
+    first.staticCore.DeInit(1, 6);
+}
+
 TEST_F(NVRAMHandlerTest, AFreshStaticCoreStartsColdWithItsFilesAndTheNextStartIsWarmWithTheValuesWritten)
 {
     const Bytes written = {9, 8, 7, 6};
@@ -222,15 +235,7 @@ TEST_F(NVRAMHandlerTest, ASecondStartIsColdWhenTheVersionOrTheFlagOrAMissingPage
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
-        std::filesystem::remove_all(Flash("System"));
-        NVRAMHandlerProcess::resetFirstStartResult();
-        {
-            StaticAndModule first;
-            first.staticCore.Init(1, 6);
-            for (int32_t handle : {first.blocks.immediate, first.blocks.periodic, first.blocks.power})
-                first.module.Write(handle, written);
-            first.staticCore.DeInit(1, 6);
-        }
+        StartFreshAndWriteEveryBlock(Flash("System"), written);
         test.change();
         NVRAMHandlerProcess::resetFirstStartResult();
         StaticAndModule cores(test.revision);
@@ -271,15 +276,7 @@ TEST_F(NVRAMHandlerTest, AFileLongerThanItCanBeIsNamedAndWrittenAgainAtItsSize)
     for (const auto& test : cases)
     {
         SCOPED_TRACE(std::string(test.file) + " with " + std::to_string(test.appended) + " bytes appended");
-        std::filesystem::remove_all(Flash("System"));
-        NVRAMHandlerProcess::resetFirstStartResult();
-        {
-            StaticAndModule first;
-            first.staticCore.Init(1, 6);
-            for (int32_t handle : {first.blocks.immediate, first.blocks.periodic, first.blocks.power})
-                first.module.Write(handle, written);
-            first.staticCore.DeInit(1, 6);
-        }
+        StartFreshAndWriteEveryBlock(Flash("System"), written);
         Put(Nv(test.file), Content(Nv(test.file)) + std::string(test.appended, '\x5A'));
         NVRAMHandlerProcess::resetFirstStartResult();
         FileSystemForcedLines lines;

@@ -1,4 +1,5 @@
 #include "MallocArenas.h"
+#include "SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,7 @@
 // fresh process (the death-test child started anew), so that no thread of an earlier test made arenas.
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool ALLOCATOR_HAS_ARENAS = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool ALLOCATOR_HAS_ARENAS = false;
-#else
-constexpr bool ALLOCATOR_HAS_ARENAS = true;
-#endif
-#else
-constexpr bool ALLOCATOR_HAS_ARENAS = true;
-#endif
+constexpr bool ALLOCATOR_HAS_ARENAS = !ADDRESS_SANITIZER_BUILD && !THREAD_SANITIZER_BUILD;
 
 // More threads than the limit, and more than the allocator's own limit of a small machine (eight arenas
 // for each core) would share at once.

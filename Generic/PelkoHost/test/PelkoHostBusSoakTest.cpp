@@ -3,6 +3,7 @@
 #include "ResidentMemory.h"
 #include "RunningHost.h"
 #include "RunningSlaveHost.h"
+#include "SanitizerBuild.h"
 #include "TextOccurrences.h"
 
 #include <gtest/gtest.h>
@@ -53,17 +54,7 @@ const std::vector<std::string> SLAVE_TYPES = {"P5107K", "P5108K", "P5109K"};
 // Under the thread sanitizer the program's resident memory also holds the sanitizer's own records of
 // every thread and lock it has seen, and each hosted core made again after a take-down brings new ones:
 // the bound on the growth is checked where what stays resident is what the program itself holds.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool RESIDENT_IS_THE_PROGRAMS = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool RESIDENT_IS_THE_PROGRAMS = false;
-#else
-constexpr bool RESIDENT_IS_THE_PROGRAMS = true;
-#endif
-#else
-constexpr bool RESIDENT_IS_THE_PROGRAMS = true;
-#endif
+constexpr bool RESIDENT_IS_THE_PROGRAMS = !THREAD_SANITIZER_BUILD;
 
 // The LAN client of the program's port 9101: sends noise and reads (and drops) every bus message the port
 // relays meanwhile, so that it never falls behind. Used on the test's thread.

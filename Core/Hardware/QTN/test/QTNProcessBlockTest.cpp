@@ -203,7 +203,9 @@ TEST_F(QTNProcessBlockTest, WhileAnAbortLastsTheLineWaitsOnlyAcknowledge)
         const char* name;
         int32_t token;
     } waits[] = {{"WRMR", 11507}, {"WRSD", 11510}, {"WRSP", 11513}, {"WRST", 11516}, {"WRSR", 11519}, {"WRPR", 11522}};
-    // None of the waits' line conditions holds: the ready line is pulled, the others are high.
+    // None of the waits' line conditions holds: the ready line is pulled, the others are high. The pins'
+    // triggers of the first line word (the shutdown line's high, say) have come once all its entries are.
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() >= 8; }));
     (void)core.takeTriggers();
     OSUtil::Send(new AbortBegin(), process->GetPid());
     for (const auto& wait : waits)
