@@ -255,12 +255,18 @@ void RotaryValve::DefaultDeInitHandler(DeInitSignal* signal)
 void RotaryValve::takenDownHandler(SigBase* signal)
 {
     // The run timer keeps the valve among its registrants, and the bus, the drive and the companions still
-    // send while the core ends: a command is refused, every other signal but the system's is ended (which
-    // finalises a run-timer notification).
+    // send while the core ends: a command or a verification is refused, every other signal but the
+    // system's is ended (which finalises a run-timer notification).
     if (auto* command = signalCast<TotabSignal>(signal))
     {
         command->setAck(0);
         command->ReturnToSender();
+    }
+    else if (auto* verification = signalCast<VerifySig>(signal))
+    {
+        if (TotabSignal* examined = verification->getExamined())
+            examined->setAck(0);
+        verification->ReturnToSender();
     }
     else
         handleSystemSignal(signal);

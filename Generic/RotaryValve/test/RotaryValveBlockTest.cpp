@@ -1,6 +1,7 @@
 #include "AsyncTraceLines.h"
 #include "CanSlaveAppSig.h"
 #include "EventSignal.h"
+#include "ParameterRegistrationSignals.h"
 #include "PositionClusterClientSignal.h"
 #include "RemoteTorvilanCommandSig.h"
 #include "RotaryValveTokens.h"
@@ -436,6 +437,13 @@ TEST(RotaryValveBlockTest, RunNotificationsAfterTheTakeDownAreFinalisedWithoutTh
         OSUtil::Send(new RunTimerRunStartSignal(0, 0, 1, 1, 2, 2, 3, 3, true), valve);
         SignalHandle<RunTimerRunStartSignal> acknowledged = ReceiveSignal<RunTimerRunStartSignal>(WAIT_UNTIL_BOUND_MS);
         EXPECT_NE(nullptr, acknowledged);
+        // A verification is answered, refusing the command it examines.
+        SignalHandle<TotabSignal> examined(new TotabSignal(RotaryValveTokens::forIndex(0).actPos));
+        examined->setAck(1);
+        OSUtil::Send(new VerifySig(examined.get(), nullptr, true, VerifySig::FORM_PLAIN), valve);
+        SignalHandle<VerifySig> verified = ReceiveSignal<VerifySig>(WAIT_UNTIL_BOUND_MS);
+        EXPECT_NE(nullptr, verified);
+        EXPECT_EQ(0, examined->getAck());
     });
     // A command that still reaches the valve is refused.
     std::vector<int32_t> position;
