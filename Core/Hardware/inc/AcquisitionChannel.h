@@ -20,6 +20,8 @@ class AcquisitionChannel
 {
 public:
     explicit AcquisitionChannel(int32_t id);
+    // On the controller's thread, once its tick no longer runs: deletes the signals of the pool and leaves
+    // each signal on its way to its holder, whose free() deletes it, on whatever thread it holds it.
     ~AcquisitionChannel();
     AcquisitionChannel(const AcquisitionChannel&) = delete;
     AcquisitionChannel& operator=(const AcquisitionChannel&) = delete;

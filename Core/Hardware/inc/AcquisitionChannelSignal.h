@@ -18,8 +18,11 @@ class RawDataTimeStamp;
 // pool as well. Writing beyond the capacity or reading beyond what was written panics
 // "AcquisitionChannelSignal Index overflow" ("... (add array)" for an array) and writes or reads nothing.
 //
-// Only the process that holds the signal touches its values; the free flag is atomic: the collecting
-// side sets it last, the cycle process tests it before it reuses the signal.
+// Only the process that holds the signal touches its values. Two flags, in one atomic word, hand the
+// signal over: free (set last by the holder's free(), tested by the cycle process before it reuses the
+// signal) and orphaned (set by the channel's end). Whichever of the two sets its flag second deletes the
+// signal; neither touches it after setting its own, so a holder's free() on any thread and the channel's
+// end on the controller's thread cannot both delete it nor use it after the other did.
 class AcquisitionChannelSignal : public SigBase {
     TYPED_OBJECT(AcquisitionChannelSignal)
 
@@ -58,11 +61,16 @@ public:
 private:
     friend class AcquisitionChannel;
 
-    // Read and write positions and the control word to 0, the free flag set.
-    void release();
+    static constexpr uint8_t FREE = 1;
+    static constexpr uint8_t ORPHANED = 2;
 
-    std::atomic<AcquisitionChannel*> channel;
-    std::atomic<bool> isFree{true};
+    // Called by the channel's end: marks the signal orphaned and deletes it when it is free.
+    void orphan();
+    bool isFree() const { return (state.load(std::memory_order_acquire) & FREE) != 0; }
+    void markTaken() { state.store(0, std::memory_order_relaxed); }
+
+    const int32_t channelId;
+    std::atomic<uint8_t> state;
     uint32_t intReadIndex = 0;
     uint32_t intCount = 0;
     uint32_t intCapacity;

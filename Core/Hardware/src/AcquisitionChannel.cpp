@@ -16,11 +16,7 @@ AcquisitionChannel::~AcquisitionChannel()
 {
     // Signals under way belong to whoever holds them: they delete themselves when freed.
     for (AcquisitionChannelSignal* signal : pool)
-    {
-        signal->channel.store(nullptr);
-        if (signal->isFree.load(std::memory_order_acquire))
-            signal->free();
-    }
+        signal->orphan();
 }
 
 void AcquisitionChannel::define(uint32_t channelCycle, int32_t channelOffset, int32_t channelDestination,
@@ -60,7 +56,7 @@ void AcquisitionChannel::fire(int32_t timerPid)
         TRACE_STREAM(channelScope, 1, "Acquisition channel " << id << ": " << lostInRun << " samples lost");
         lostInRun = 0;
     }
-    signal->isFree.store(false, std::memory_order_relaxed);
+    signal->markTaken();
     for (AcquisitionChannelClient* client : clients)
         client->fill(signal);
     signal->SetForwardPid(destination);
@@ -79,7 +75,7 @@ AcquisitionChannelSignal* AcquisitionChannel::freeSignal()
     for (size_t looked = 0; looked < pool.size(); ++looked)
     {
         const size_t index = (nextFree + looked) % pool.size();
-        if (pool[index]->isFree.load(std::memory_order_acquire))
+        if (pool[index]->isFree())
         {
             nextFree = index + 1;
             return pool[index];
@@ -92,5 +88,5 @@ void AcquisitionChannel::collect(AcquisitionChannelSignal* signal)
 {
     for (AcquisitionChannelClient* client : clients)
         client->consume(signal);
-    signal->release();
+    signal->free();
 }

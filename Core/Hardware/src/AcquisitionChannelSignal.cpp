@@ -48,7 +48,8 @@ void take(const T* array, uint32_t& read, uint32_t written, T* values, uint32_t 
 
 AcquisitionChannelSignal::AcquisitionChannelSignal(AcquisitionChannel* channel, uint32_t intCapacity,
                                                    uint32_t pairCapacity)
-    : channel(channel), intCapacity(intCapacity), ints(std::make_unique<int32_t[]>(intCapacity)),
+    : channelId(channel == nullptr ? -1 : channel->getId()), state(channel == nullptr ? FREE | ORPHANED : FREE),
+      intCapacity(intCapacity), ints(std::make_unique<int32_t[]>(intCapacity)),
       pairCapacity(pairCapacity), pairs(std::make_unique<int64_t[]>(pairCapacity))
 {
 }
@@ -117,8 +118,7 @@ void AcquisitionChannelSignal::nextPairs(int64_t* values, uint32_t count)
 
 int32_t AcquisitionChannelSignal::getChannelId() const
 {
-    AcquisitionChannel* owner = channel.load();
-    return owner == nullptr ? -1 : owner->getId();
+    return (state.load(std::memory_order_acquire) & ORPHANED) != 0 ? -1 : channelId;
 }
 
 const RawDataTimeStamp* AcquisitionChannelSignal::GetTimeStamp() const
@@ -128,7 +128,7 @@ const RawDataTimeStamp* AcquisitionChannelSignal::GetTimeStamp() const
     return timeStamp.get();
 }
 
-void AcquisitionChannelSignal::release()
+void AcquisitionChannelSignal::free()
 {
     intReadIndex = 0;
     intCount = 0;
@@ -136,13 +136,12 @@ void AcquisitionChannelSignal::release()
     pairCount = 0;
     flagWord = 0;
     timeStamp.reset();
-    isFree.store(true, std::memory_order_release);
+    if ((state.fetch_or(FREE, std::memory_order_acq_rel) & ORPHANED) != 0)
+        delete this;
 }
 
-void AcquisitionChannelSignal::free()
+void AcquisitionChannelSignal::orphan()
 {
-    if (channel.load() == nullptr)
+    if ((state.fetch_or(ORPHANED, std::memory_order_acq_rel) & FREE) != 0)
         delete this;
-    else
-        release();
 }

@@ -174,6 +174,31 @@ TEST_F(AcquisitionControllerTest, EmptyPoolSkipsFiringsUntilASignalComesBack)
     core.Run([&] { EXPECT_EQ(client.fills, 2); });
 }
 
+// The channel's end and a holder's free hand each signal over once: one freed before the end goes with
+// the channel, one still held goes with its holder's free (the destination's, after the end).
+TEST_F(AcquisitionControllerTest, TheChannelsEndAndTheHoldersFreeDeleteEachSignalOnce)
+{
+    CountingClient client(1);
+    destination.keep.store(true);
+    core.Run([&] {
+        AcquisitionController* controller = AcquisitionController::instance();
+        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+        controller->defineChannel(1, 1, 0, destinationPid, 0, 2, 2, true, 0);
+        controller->attachToChannel(1, &client);
+        controller->Start();
+    });
+    Ticks(2);
+    ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() == 2; }));
+    destination.kept.front()->free();
+    destination.kept.erase(destination.kept.begin());
+    EXPECT_EQ(1, destination.kept.front()->getChannelId());
+    core.Run([] {
+        AcquisitionController::destroyInstance();
+        (void)AcquisitionController::instance();  // the fixture ends one
+    });
+    EXPECT_EQ(-1, destination.kept.front()->getChannelId());
+}
+
 TEST_F(AcquisitionControllerTest, SamplesSkippedForWantOfASignalAreCountedAndReportedOncePerRun)
 {
     // The lines of the core's block, where the ticks run.

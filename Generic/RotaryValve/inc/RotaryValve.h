@@ -88,6 +88,10 @@ private:
         IntervalTimer* timer = nullptr;
     };
 
+    // After DEINIT phase 6 has let go of the mode: what still reaches the valve is answered or ended
+    // without it.
+    void takenDownHandler(SigBase* signal);
+
     // Start-up and the drive.
     void runStartupIfReady();
     void startup();

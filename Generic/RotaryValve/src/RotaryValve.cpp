@@ -238,6 +238,7 @@ void RotaryValve::DefaultDeInitHandler(DeInitSignal* signal)
         RotaryValveCommandTable::unregisterValveParameters(valveIndex, GetName().c_str());
     else if (signal->getPhase() == 6)
     {
+        // From here on the valve has no mode: sigHandler ends what still reaches it.
         mode.reset();
         heldTag.reset();
         heldCanSlave.reset();
@@ -249,6 +250,26 @@ void RotaryValve::DefaultDeInitHandler(DeInitSignal* signal)
         injection.timer = load.timer = wstTimer = nullptr;
     }
     AppProcess::DefaultDeInitHandler(signal);
+}
+
+void RotaryValve::takenDownHandler(SigBase* signal)
+{
+    // The run timer keeps the valve among its registrants, and the bus, the drive and the companions still
+    // send while the core ends: a command or a verification is refused, every other signal but the
+    // system's is ended (which finalises a run-timer notification).
+    if (auto* command = signalCast<TotabSignal>(signal))
+    {
+        command->setAck(0);
+        command->ReturnToSender();
+    }
+    else if (auto* verification = signalCast<VerifySig>(signal))
+    {
+        if (TotabSignal* examined = verification->getExamined())
+            examined->setAck(0);
+        verification->ReturnToSender();
+    }
+    else
+        handleSystemSignal(signal);
 }
 
 void RotaryValve::DefaultAbortHandler(AbortSignal* signal)
@@ -264,6 +285,11 @@ void RotaryValve::DefaultAbortHandler(AbortSignal* signal)
 
 void RotaryValve::sigHandler(SigBase* signal)
 {
+    if (mode == nullptr)
+    {
+        takenDownHandler(signal);
+        return;
+    }
     if (signalCast<CanSlaveAppConSig>(signal) != nullptr)
     {
         TRACE_STREAM(scope, 1, GetName() << " receives CanSlaveAppConSig");

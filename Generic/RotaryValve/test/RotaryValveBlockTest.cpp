@@ -1,9 +1,11 @@
 #include "AsyncTraceLines.h"
 #include "CanSlaveAppSig.h"
 #include "EventSignal.h"
+#include "ParameterRegistrationSignals.h"
 #include "PositionClusterClientSignal.h"
 #include "RemoteTorvilanCommandSig.h"
 #include "RotaryValveTokens.h"
+#include "RunTimerNotificationSignal.h"
 #include "FixedPoint.h"
 #include "ManualTimers.h"
 #include "TimeOverSignal.h"
@@ -413,5 +415,38 @@ TEST(RotaryValveBlockTest, ADriveMessageOfAnotherLengthIsDroppedAndAJoblessOneCh
     EXPECT_EQ("0/1", block.Command(t.actPos, {}, 1, &position));
     EXPECT_EQ(std::vector<int32_t>{1}, position);
     EXPECT_EQ(4u, block.drive.Requests().size());
+}
+}  // namespace
+
+namespace
+{
+// The run timer keeps its registrants after a core's take-down has begun: its notifications still reach the
+// valve after the DEINIT phases have let go of its mode, and so may a command.
+TEST(RotaryValveBlockTest, RunNotificationsAfterTheTakeDownAreFinalisedWithoutTheMode)
+{
+    ValveBlock block;
+    block.StartUp();
+    for (int32_t phase = 1; phase <= 6; ++phase)
+        block.core.runDeInit(phase);
+    block.core.run([&] {
+        const int32_t valve = block.valve->GetPid();
+        OSUtil::Send(new RunTimerAnalysisStartSignal(0, 0, 1, 1, 2, 2, 3, 3), valve);
+        OSUtil::Send(new RunTimerRunStopSignal(0, 0, 1, 1, 2, 2, 3, 3), valve);
+        OSUtil::Send(new RunTimerAnalysisStopSignal(0, 0, 1, 1, 2, 2, 3, 3), valve);
+        // A run start to be acknowledged comes back once the valve has handled all before it.
+        OSUtil::Send(new RunTimerRunStartSignal(0, 0, 1, 1, 2, 2, 3, 3, true), valve);
+        SignalHandle<RunTimerRunStartSignal> acknowledged = ReceiveSignal<RunTimerRunStartSignal>(WAIT_UNTIL_BOUND_MS);
+        EXPECT_NE(nullptr, acknowledged);
+        // A verification is answered, refusing the command it examines.
+        SignalHandle<TotabSignal> examined(new TotabSignal(RotaryValveTokens::forIndex(0).actPos));
+        examined->setAck(1);
+        OSUtil::Send(new VerifySig(examined.get(), nullptr, true, VerifySig::FORM_PLAIN), valve);
+        SignalHandle<VerifySig> verified = ReceiveSignal<VerifySig>(WAIT_UNTIL_BOUND_MS);
+        EXPECT_NE(nullptr, verified);
+        EXPECT_EQ(0, examined->getAck());
+    });
+    // A command that still reaches the valve is refused.
+    std::vector<int32_t> position;
+    EXPECT_EQ("0/0", block.Command(RotaryValveTokens::forIndex(0).actPos, {}, 1, &position));
 }
 }  // namespace
