@@ -12,7 +12,8 @@
 
 // A controller's units on a hosted core that is taken down: the core closes them as it goes, so that a
 // later command on one of them is answered with the event WRONG_SOCKET, and the controller's units on
-// the other cores answer on.
+// the other cores answer on. Once the core is started again and takes commands, the same connection
+// opens a unit on it again at once, not only when the bus has dropped the core's old node.
 namespace
 {
 // The cluster valve of the remote-interface connector, hosted by a debug program: the shell starts and
@@ -33,7 +34,7 @@ std::string WrongSocketEvent(uint16_t socket, const std::string& data)
            static_cast<char>(socket >> 8) + static_cast<char>(socket & 0xFF) + data;
 }
 
-TEST(PelkoHostTakenDownUnitTest, AUnitOfACoreTakenDownIsAnsweredWithWrongSocketAndTheOtherUnitsAnswerOn)
+TEST(PelkoHostTakenDownUnitTest, AUnitOfACoreTakenDownIsAnsweredWithWrongSocketAndTheCoreStartedAgainOpensAtOnce)
 {
     const std::string pipe = "HostTakenDownUnit-" + std::to_string(getpid());
     std::unique_ptr<ChildProcess> hub = StartHub(pipe);
@@ -60,7 +61,8 @@ TEST(PelkoHostTakenDownUnitTest, AUnitOfACoreTakenDownIsAnsweredWithWrongSocketA
     program.Type("bshell 4");
     program.Type("ton");
     program.Type("set TavokCmdOpn stream");
-    ASSERT_TRUE(TraceSettingsInForce(program, "TavokCmdOpn"));
+    program.Type("set TavokCmdNet stream");
+    ASSERT_TRUE(TraceSettingsInForce(program, "TavokCmdNet"));
     const size_t before = program.ErrorOutput().size();
     program.Type("call DQNSignalSlave()");
     ASSERT_TRUE(program.WaitForErrorTextAfter("TavokCmdOpn, REMOVED_CU, cid ", before)) << program.ErrorOutput();
@@ -75,6 +77,17 @@ TEST(PelkoHostTakenDownUnitTest, AUnitOfACoreTakenDownIsAnsweredWithWrongSocketA
     EXPECT_EQ(WrongSocketEvent(valve, STATUS), event) << program.ErrorOutput().substr(before);
     // The controller's unit on the other module core answers on.
     EXPECT_EQ(0u, controller.Ask(module, "~RDY?").rfind("RA 00000 ~rdy \"", 0));
+
+    // The core started again is known to the connection's core as soon as its module list has learnt it
+    // from the bus: the open is retried within the tests' wait bound (WAIT_UNTIL_BOUND_MS, 20 s). The new
+    // unit may get the closed one's socket number; it takes one unit before its first grant.
+    const size_t restart = program.ErrorOutput().size();
+    program.Type(startValve);
+    ASSERT_TRUE(program.WaitForErrorTextAfter(HostedCoreStartedLine(SLAVE_TYPE, RunningHost::SERIAL), restart))
+        << program.ErrorOutput().substr(restart);
+    const uint16_t again = controller.OpenOnceKnown(SLAVE_TYPE, "IN");
+    ASSERT_NE(HostController::REFUSED, again) << program.ErrorOutput().substr(restart);
+    EXPECT_EQ(0u, controller.Ask(again, "IDN?").rfind("RA 00000 IDN ", 0)) << program.ErrorOutput().substr(restart);
 
     EXPECT_EQ(std::string::npos, program.ErrorOutput().find("PANIC"));
     const int exit = host.Stop();

@@ -208,7 +208,11 @@ public:
         // asked for) and the unit's socket after it.
         const size_t head = request.size() - 6;
         const bool opened = answer.size() == request.size() + 2 && answer.compare(0, head, request, 0, head) == 0;
-        return opened ? Word(answer, request.size()) : REFUSED;
+        if (!opened)
+            return REFUSED;
+        const uint16_t socket = Word(answer, request.size());
+        ForgetGrants(socket);
+        return socket;
     }
 
     // Opens the unit as Open does, asking again while the module refuses it (within the wait bound): the

@@ -94,6 +94,9 @@ public:
             --granted->second;
         Send(TavokGrant(socket) + TavokUnit(socket, data));
     }
+    // A unit has been opened on the socket: it takes one unit before its first grant, whatever a unit
+    // closed before on the same number was still granted.
+    void ForgetGrants(uint16_t socket) const { grants.erase(socket); }
     // The next unit that is not a flow-control frame.
     std::string Answer() const
     {
