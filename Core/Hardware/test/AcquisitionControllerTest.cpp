@@ -131,6 +131,19 @@ protected:
                 AcquisitionController::instance()->tick();
         });
     }
+    // Channel 1 with a pool of two signals, fired on every tick for client, whose signals the destination
+    // keeps.
+    void StartOneChannelOfTwoSignals(CountingClient& client)
+    {
+        destination.keep.store(true);
+        core.Run([&] {
+            AcquisitionController* controller = AcquisitionController::instance();
+            controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
+            controller->defineChannel(1, 1, 0, destinationPid, 0, 2, 2, true, 0);
+            controller->attachToChannel(1, &client);
+            controller->Start();
+        });
+    }
 
     TestCore core;
     Destination destination;
@@ -161,14 +174,7 @@ TEST_F(AcquisitionControllerTest, ChannelFiresOnItsCycleAndOffset)
 TEST_F(AcquisitionControllerTest, EmptyPoolSkipsFiringsUntilASignalComesBack)
 {
     CountingClient client(1);
-    destination.keep.store(true);
-    core.Run([&] {
-        AcquisitionController* controller = AcquisitionController::instance();
-        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
-        controller->defineChannel(1, 1, 0, destinationPid, 0, 2, 2, true, 0);
-        controller->attachToChannel(1, &client);
-        controller->Start();
-    });
+    StartOneChannelOfTwoSignals(client);
     Ticks(5);
     ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() == 2; }));
     core.Run([&] { EXPECT_EQ(client.fills, 2); });
@@ -179,14 +185,7 @@ TEST_F(AcquisitionControllerTest, EmptyPoolSkipsFiringsUntilASignalComesBack)
 TEST_F(AcquisitionControllerTest, TheChannelsEndAndTheHoldersFreeDeleteEachSignalOnce)
 {
     CountingClient client(1);
-    destination.keep.store(true);
-    core.Run([&] {
-        AcquisitionController* controller = AcquisitionController::instance();
-        controller->ConfigureRawData(-1, destinationPid, Rational(5, 1000));
-        controller->defineChannel(1, 1, 0, destinationPid, 0, 2, 2, true, 0);
-        controller->attachToChannel(1, &client);
-        controller->Start();
-    });
+    StartOneChannelOfTwoSignals(client);
     Ticks(2);
     ASSERT_TRUE(WaitUntil([&] { return destination.arrived.load() == 2; }));
     destination.kept.front()->free();
