@@ -4,7 +4,8 @@
 
 // The command-protocol stack of a core as the core's main drives it: started in INIT phase 1 with the
 // local socket handler, its dispatcher registered for the phased start, activated in INIT phase 6, told
-// in DEINIT phase 1 that the core is taken down, stopped when it is destroyed. Made, driven and destroyed on the thread of the core's manager.
+// in DEINIT phase 1 that the core is taken down, stopped when it is destroyed. Made, driven and destroyed
+// on the thread of the core's manager.
 class ProtocolStack
 {
 public:

@@ -6,6 +6,8 @@
 #include "OpSeqCookie.h"
 #include "SigBase.h"
 
+class TotabSignal;
+
 // One job request of the operational-sequence engine: a signal that the requester fills in and
 // executes, that travels to the process hosting the executing device, and that comes back to the
 // requester with a result code. On its way back it fires its triggers and events and hands its reply
@@ -114,6 +116,12 @@ public:
     static const char* commonResultText(int32_t code);
 
 protected:
+    // For the destructor of an action that answers its command when its job ends: a command the action
+    // still holds (it goes before its end, dropped with its locked action by an abort, say) is answered
+    // now with the action's reply, aborted when it has none, so that the controller does not wait for
+    // it without end. Nothing for none.
+    void answerUnended(TotabSignal* command);
+
     // The copy as class T; a copy of another class is freed and the answer is null.
     template <class T>
     static T* castClone(SigBase* copy)

@@ -7,6 +7,7 @@
 #include "OpSeqNotification.h"
 #include "SignalType.h"
 #include "SyncSignal.h"
+#include "TotabSignal.h"
 #include "Trace.h"
 
 #include <sstream>
@@ -276,4 +277,13 @@ void OpSeqAction::setAtomicRunning()
     cookie.setMode(OpSeqCookie::MODE_ATOMIC_RUNNING);
     const OpSeqCookie own = cookie;
     setCookie(own);
+}
+
+void OpSeqAction::answerUnended(TotabSignal* command)
+{
+    if (command == nullptr)
+        return;
+    command->setReplyCode(getReply() != RA_DONE ? getReply() : RE_ABORTED);
+    command->setAck(0);
+    command->ReturnToSender();
 }

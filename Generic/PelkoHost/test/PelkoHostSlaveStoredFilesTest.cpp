@@ -134,6 +134,7 @@ TEST(PelkoHostSlaveStoredFilesTest, AKeptValueSurvivesARestartAndADamagedNvramIs
     EXPECT_EQ(0, damaged.host.Stop());
     StopHub(started.hub);
 }
+
 // With the slave's folder full, a set value is answered and kept in the slave's memory, and its NVRAM
 // file, which the saves cannot write, is named once; once there is room the next save writes it, and the
 // value survives a restart.

@@ -27,14 +27,7 @@ ConcurrentTransportAction::ConcurrentTransportAction(int32_t kind, const char* n
 
 ConcurrentTransportAction::~ConcurrentTransportAction()
 {
-    // A job that goes before its end has answered its command (dropped with its locked action by an
-    // abort) answers it now, so that the controller does not wait for it without end.
-    if (command == nullptr)
-        return;
-    const int32_t reply = getReply() != RA_DONE ? getReply() : RE_ABORTED;
-    command->setReplyCode(reply);
-    command->setAck(0);
-    command->ReturnToSender();
+    answerUnended(command);
 }
 
 const char* ConcurrentTransportAction::getResultText()

@@ -2,7 +2,6 @@
 
 #include "DeviceZAxis.h"
 #include "SignalType.h"
-#include "TotabSignal.h"
 
 #include <sstream>
 
@@ -38,12 +37,7 @@ ActionDeviceZAxis::ActionDeviceZAxis(DeviceZAxis* device, int32_t job)
 
 ActionDeviceZAxis::~ActionDeviceZAxis()
 {
-    if (replyCommand == nullptr)
-        return;
-    const int32_t reply = getReply() != RA_DONE ? getReply() : RE_ABORTED;
-    replyCommand->setReplyCode(reply);
-    replyCommand->setAck(0);
-    replyCommand->ReturnToSender();
+    answerUnended(replyCommand);
 }
 
 const char* ActionDeviceZAxis::jobName(int32_t job)
